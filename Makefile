@@ -1,0 +1,50 @@
+# The two commands a new user needs, and the longer-running checks.
+#   make demo   builds the tools and lists the bundled sample executable
+#   make test   builds and runs every test, then again under ASan and UBSan
+#   make fuzz   runs the fuzz targets (FUZZ_SECONDS each, default 60)
+#   make bench  times the listings of generated files against `cat`
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+CMAKE_FLAGS ?=
+
+RELEASE := $(BUILD)/release
+SANITIZE := $(BUILD)/sanitize
+
+.PHONY: demo test test-release test-sanitize fuzz bench clean
+
+demo:
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	ninja -C $(RELEASE) nelist make_sample
+	$(RELEASE)/tests/builder/make_sample $(BUILD)/sample.dll
+	@echo '==> nelist sample.dll'
+	@cd $(BUILD) && release/nelist/nelist sample.dll
+	@echo '==> nelist -EXPORTS sample.dll'
+	@cd $(BUILD) && release/nelist/nelist -EXPORTS sample.dll
+	@echo '==> nelist -MAGIC sample.dll'
+	@cd $(BUILD) && release/nelist/nelist -MAGIC sample.dll
+	@echo '==> nelist -DESCRIPTION sample.dll'
+	@cd $(BUILD) && release/nelist/nelist -DESCRIPTION sample.dll
+
+test: test-release test-sanitize
+
+test-release:
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	ninja -C $(RELEASE)
+	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNE_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	ninja -C $(SANITIZE)
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD=$(BUILD) bash fuzz/run.sh
+
+bench:
+	BUILD=$(BUILD) bash bench/run.sh
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,90 @@
+#include "nelist/dump_file.h"
+
+#include "neformat/signatures.h"
+#include "nelist/codeview.h"
+#include "nelist/entries.h"
+#include "nelist/header_lines.h"
+#include "nelist/listing.h"
+#include "nelist/relocations.h"
+#include "nelist/segments.h"
+
+namespace nelist {
+
+namespace {
+
+// The DOS header: its signature, the mark of a new header, and e_lfanew.
+void read_dos_header(listing& run) {
+    std::uint8_t word[2] = {0, 0};
+    run.read_at(word, 0x00, 2);
+    if ((word[0] | word[1] << 8) != ne::MZ_SIGNATURE) run.fail(1, "not an executable");
+
+    word[0] = word[1] = 0;
+    run.read_at(word, 0x18, 2);
+    if ((word[0] | word[1] << 8) < 0x40) {
+        if (run.options.magic_only) {
+            run.out.str("MZ -- not a new executable\n");
+            run.end_run(0);
+        }
+        run.fail(1, "not a segmented (new) executable");
+    }
+
+    std::uint8_t dword[4] = {0, 0, 0, 0};
+    run.read_at(dword, 0x3C, 4);
+    run.ne_offset = static_cast<std::uint32_t>(dword[0]) | static_cast<std::uint32_t>(dword[1]) << 8 |
+                    static_cast<std::uint32_t>(dword[2]) << 16 |
+                    static_cast<std::uint32_t>(dword[3]) << 24;
+}
+
+void read_ne_header(listing& run) {
+    block header = run.alloc_zeroed(ne::ne_header::SIZE, 1);
+    run.read_at(header, run.ne_offset);
+    run.ne_hdr = *ne::decode_ne_header(header);
+}
+
+void list_sections(listing& run) {
+    load_entries(run);
+    list_segments(run);
+    if (run.ne_hdr.ne_autodata != 0 && !has_null_segment(run)) run.out.str("No NULL segment\n\n");
+    load_module_refs(run);
+    load_imported_names(run);
+    list_codeview(run);
+    list_module_refs(run);
+    if (!run.options.no_reloc) list_relocations(run);
+}
+
+int list_exports_only(listing& run) {
+    if (!(run.ne_hdr.ne_flags & ne::NE_FLAGS_LIBRARY)) return 1;
+    run.out.str(";\n; ").str(run.file_name).ch('\n');
+    load_entries(run);
+    return 0;
+}
+
+}  // namespace
+
+int dump_file(listing& run) {
+    run.open_file();
+    if (run.options.assume_ne) {
+        run.ne_offset = 0;
+    } else {
+        read_dos_header(run);
+    }
+    read_ne_header(run);
+    if (run.options.magic_only) {
+        run.out.str(signature_text(run.ne_hdr.ne_magic)).ch('\n');
+        run.end_run(0);
+    }
+    if (!run.options.assume_ne) check_file_type(run);
+    run.align_unit = compute_align_unit(run.ne_hdr.ne_align);
+
+    int status = 0;
+    if (run.options.full_listing) {
+        if (!run.options.desc_only) print_header_lines(run);
+        list_sections(run);
+    } else {
+        status = list_exports_only(run);
+    }
+    run.close_file();
+    return status;
+}
+
+}  // namespace nelist

@@ -1,0 +1,47 @@
+// The file a listing reads, behind a small interface so that tests and
+// fuzzers can list images held in memory exactly as the program lists files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nelist {
+
+class input_file {
+public:
+    virtual ~input_file() = default;
+    // Reads up to `count` bytes at the absolute `offset` into `buffer` and
+    // returns how many were read: fewer at the end of the file, none past it.
+    // Returns -1 with errno set when the read fails.
+    virtual std::ptrdiff_t read_at(std::uint64_t offset, std::uint8_t* buffer,
+                                   std::size_t count) = 0;
+    // The length of the file in bytes, or -1 with errno set.
+    virtual std::int64_t length() = 0;
+};
+
+class file_system {
+public:
+    virtual ~file_system() = default;
+    // Opens a file read-only and untranslated, leaving it open to others.
+    // Returns null with errno set when it cannot be opened.
+    virtual std::unique_ptr<input_file> open_read(const std::string& name) = 0;
+};
+
+// The real files of the host.
+file_system& disk_files();
+
+// Files held in memory, by name.
+class memory_files : public file_system {
+public:
+    void add(const std::string& name, std::vector<std::uint8_t> bytes);
+    std::unique_ptr<input_file> open_read(const std::string& name) override;
+
+private:
+    std::map<std::string, std::vector<std::uint8_t>> files_;
+};
+
+}  // namespace nelist

@@ -1,0 +1,82 @@
+#include "nelist/listing.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace nelist {
+
+listing::listing(const console& con, file_system& files)
+    : out(con.out), con_(con), files_(files) {}
+
+void listing::open_file() {
+    errno = 0;
+    file_ = files_.open_read(file_name);
+    if (!file_) fail_system();
+}
+
+void listing::close_file() { file_.reset(); }
+
+std::uint64_t listing::file_length() {
+    std::int64_t length = file_->length();
+    if (length < 0) fail_system();
+    return static_cast<std::uint64_t>(length);
+}
+
+std::size_t listing::read_at(std::uint8_t* buffer, std::uint64_t offset, std::uint16_t count) {
+    errno = 0;
+    std::ptrdiff_t got = file_->read_at(offset, buffer, count);
+    if (got < 0) fail_system();
+    return static_cast<std::size_t>(got);
+}
+
+std::size_t listing::read_ne_at(std::uint8_t* buffer, std::uint32_t offset, std::uint16_t count) {
+    return read_at(buffer, std::uint64_t{ne_offset} + offset, count);
+}
+
+std::size_t listing::read_at(block& buffer, std::uint64_t offset) {
+    return read_at(buffer.data(), offset, static_cast<std::uint16_t>(buffer.size()));
+}
+
+std::size_t listing::read_ne_at(block& buffer, std::uint32_t offset) {
+    return read_ne_at(buffer.data(), offset, static_cast<std::uint16_t>(buffer.size()));
+}
+
+block listing::alloc_zeroed(std::uint32_t count, std::uint32_t size) {
+    if (count == 0) count = 1;
+    if (size == 0) size = 1;
+    if (std::uint64_t{count} * size >= 0x10000) fail(1, "internal error");
+    try {
+        return block(count * size, 0);
+    } catch (const std::bad_alloc&) {
+        fail(1, "insufficient memory");
+    }
+}
+
+void listing::fail(int status, std::string_view message) {
+    if (!options.export_mode && !options.desc_only) {
+        out.str("nelist fail: ").str(message).ch('\n');
+    }
+    end_run(status);
+}
+
+void listing::fail_system() {
+    const char* text = std::strerror(errno);
+    out.flush();
+    con_.err << "nelist fail: " << text << '\n';
+    con_.err.flush();
+    throw run_end{1};
+}
+
+void listing::end_run(int status) {
+    out.flush();
+    throw run_end{status};
+}
+
+void listing::warn(std::string_view text) {
+    out.flush();
+    con_.err << text;
+    con_.err.flush();
+}
+
+}  // namespace nelist

@@ -1,0 +1,97 @@
+// The state of one nelist run and the routines every section shares: reading
+// the file, allocating blocks, writing, and failing. One `listing` object is
+// made per run; a failure that ends the run throws `run_end`, which only the
+// run function catches.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "neformat/records.h"
+#include "nelist/entries.h"
+#include "nelist/input_file.h"
+#include "nelist/run.h"
+#include "nelist/segments.h"
+#include "nelist/text_output.h"
+
+namespace nelist {
+
+struct run_end {
+    int status;
+};
+
+using block = std::vector<std::uint8_t>;
+
+// The mode flags set by the command line.
+struct listing_options {
+    bool full_listing = true;
+    bool export_mode = false;
+    bool no_reloc = false;
+    bool no_banner = false;
+    bool cv_blanks = false;
+    bool magic_only = false;
+    bool desc_only = false;
+    bool assume_ne = false;
+    bool verbose_flag = false;
+};
+
+// `file_name` holds 128 bytes with its terminator.
+inline constexpr std::size_t FILE_NAME_SIZE = 128;
+
+class listing {
+public:
+    listing(const console& con, file_system& files);
+
+    listing_options options;
+    std::string file_name;
+    std::uint32_t ne_offset = 0;
+    ne::ne_header ne_hdr;
+    std::int32_t align_unit = 1;
+
+    // Tables of the sections, kept to the end of the run.
+    entry_state entries;
+    segment_state segments;
+
+    text_output out;  // standard output, buffered
+
+    // Opens `file_name`; a failure ends the run through fail_system.
+    void open_file();
+    void close_file();
+    // The length of the open file; a failure ends the run through fail_system.
+    std::uint64_t file_length();
+
+    // Reads `count` bytes at `offset` from the NE header (read_ne_at) or from
+    // the start of the file (read_at) into `buffer`. Returns the bytes read; a
+    // short read at the end of the file leaves the rest of the buffer as it
+    // was. Offsets are added in 64 bits, so a table offset cannot wrap around
+    // into the start of the file.
+    std::size_t read_ne_at(std::uint8_t* buffer, std::uint32_t offset, std::uint16_t count);
+    std::size_t read_at(std::uint8_t* buffer, std::uint64_t offset, std::uint16_t count);
+    std::size_t read_ne_at(block& buffer, std::uint32_t offset);
+    std::size_t read_at(block& buffer, std::uint64_t offset);
+
+    // A zero-filled block of count x size bytes (0 counts as 1 for each);
+    // 64 KB or more fails with "internal error".
+    block alloc_zeroed(std::uint32_t count, std::uint32_t size);
+
+    // Ends the run with `status`, writing "nelist fail: " and the message to
+    // standard output unless -EXPORTS or -DESCRIPTION is in force.
+    [[noreturn]] void fail(int status, std::string_view message);
+    // Ends the run with status 1 after writing the current system error.
+    [[noreturn]] void fail_system();
+    // Ends the run with `status`, keeping what was written.
+    [[noreturn]] void end_run(int status);
+
+    // Writes to standard error, after what was written to standard output.
+    void warn(std::string_view text);
+
+private:
+    const console& con_;
+    file_system& files_;
+    std::unique_ptr<input_file> file_;
+};
+
+}  // namespace nelist

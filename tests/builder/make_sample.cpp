@@ -1,0 +1,39 @@
+// Writes the bundled sample: a small Windows DLL with code and data segments,
+// exports named in both name tables, imports by ordinal and by name, chained
+// and additive relocations.
+#include <fstream>
+#include <iostream>
+
+#include "tests/builder/ne_builder.h"
+
+using namespace nebuild;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_sample OUTPUT\n";
+        return 1;
+    }
+    ne_builder b;
+    b.library("SAMPLE").description("Sample library for the NE tools").flags(0x0002 | 0x0020);
+    std::uint16_t get_version = b.imported_name("GetVersion");
+    b.module_ref("KERNEL").module_ref("user");
+
+    segment code = code_segment(0x40, 0x90);
+    code.word(0x10, 0x0020).word(0x20, 0xFFFF).word(0x30, 0xFFFF).word(0x34, 0x0000);
+    code.reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x10, 1, 5))
+        .reloc(import_name(ne::NR_STYPE_FAR_POINTER, 0x30, 1, get_version))
+        .reloc(additive(internal_fixed(ne::NR_STYPE_OFFSET, 0x34, 2, 0x0010)))
+        .reloc(internal_movable(ne::NR_STYPE_SEGMENT, 0x38, 2));
+    code.word(0x38, 0xFFFF);
+    b.add_segment(code);
+    b.add_segment(data_segment(0x20));
+    b.autodata(2).start(1, 0x0000);
+
+    b.fixed_entries(1, {{0x0000}, {0x0008}}).movable_entries({{1, 0x0020}});
+    b.resident_name("WEP", 1).nonresident_name("SampleInit", 2).nonresident_name("SampleWork", 3);
+
+    std::ofstream out(argv[1], std::ios::binary);
+    bytes file = b.build();
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return out ? 0 : 1;
+}

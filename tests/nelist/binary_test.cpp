@@ -1,0 +1,93 @@
+// The built program, run as a process on files the builder wrote: the same
+// output and exit status as the in-process runs, and the host's own errors.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/nelist/run_nelist_helper.h"
+
+namespace nelist_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BinaryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("nelist-binary-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Writes a file into the test's directory and returns its name there.
+    std::string write(const std::string& name, const nebuild::bytes& bytes) {
+        std::ofstream out(dir_ / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return name;
+    }
+
+    static std::string slurp(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Runs the program in the test's directory with `args` (already quoted
+    // for the shell). File names stay relative: an argument that begins with
+    // '/' is an option.
+    run_result run(const std::string& args) {
+        std::string command = "cd '" + dir_.string() + "' && " + std::string(NELIST_BINARY) + " " +
+                              args + " >out 2>err </dev/null";
+        int raw = std::system(command.c_str());
+        return {slurp(dir_ / "out"), slurp(dir_ / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(BinaryTest, ListsFileLikeTheRunFunction) {
+    auto file = nebuild::ne_builder()
+                    .library("DEMO")
+                    .add_segment(nebuild::code_segment(32))
+                    .fixed_entries(1, {{0x0010}})
+                    .resident_name("Entry", 1)
+                    .build();
+    std::string path = write("demo.dll", file);
+    for (const std::string options : {"", "-EXPORTS ", "-MAGIC ", "-NORELOC "}) {
+        SCOPED_TRACE(options);
+        run_result in_process = list(file, options.empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{options.substr(0, options.size() - 1)},
+                                     path);
+        EXPECT_EQ(run(options + path), in_process);
+    }
+}
+
+TEST_F(BinaryTest, UsageAndNoArguments) {
+    run_result usage = run("");
+    EXPECT_EQ(usage.status, 1);
+    EXPECT_EQ(usage.err, BANNER);
+    EXPECT_EQ(usage, run_args({}));
+}
+
+TEST_F(BinaryTest, HostErrors) {
+    EXPECT_EQ(run("missing"),
+              (run_result{"", BANNER + "nelist fail: No such file or directory\n", 1}));
+    // A directory opens but cannot be read.
+    fs::create_directories(dir_ / "sub.d");
+    EXPECT_EQ(run("sub.d"),
+              (run_result{"", BANNER + "nelist fail: Is a directory\n", 1}));
+    // An empty file is simply not an executable.
+    std::string empty = write("empty.exe", {});
+    EXPECT_EQ(run(empty), (run_result{"nelist fail: not an executable\n", BANNER, 1}));
+}
+
+}  // namespace
+}  // namespace nelist_test

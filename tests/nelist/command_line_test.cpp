@@ -1,0 +1,138 @@
+// The command line: usage and its triggers, option prefixes, the file name.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "nelist/command_line.h"
+#include "nelist/run.h"
+#include "tests/nelist/run_nelist_helper.h"
+
+namespace nelist_test {
+namespace {
+
+using namespace nelist;
+using nebuild::ne_builder;
+
+const std::string USAGE =
+    "NELIST displays information about Windows and OS/2 1.x executables\n"
+    "(EXEs, DLLs, DRVs, etc.).  It shows the entry table (exports),\n"
+    "relocation table (imports), segment table, NE header, module-\n"
+    "reference table, plus CodeView (R) information, if present.\n"
+    "\n"
+    "To display information about a Windows or OS/2 NE executable:\n"
+    "         NELIST exe_file\n"
+    "example: nelist \\windows\\system\\krnl386.exe\n"
+    "\n"
+    "To generate a .DAT file listing of exports from an executable:\n"
+    "         NELIST -EXPORTS exe_file\n"
+    "example: for %f in (\\windows\\system\\*.*) do nelist -exports %f >> winfunc.dat\n"
+    "\n"
+    "To display only the executable-file type (MZ NE LE W3 LX PE): -MAGIC\n"
+    "To display only the description string: -DESC\n"
+    "To suppress the display of relocation information (imports): -NORELOC\n"
+    "To show blank and/or mangled CodeView symbols, normally suppressed: -CVBLANKS\n";
+
+TEST(CommandLine, UsageTriggers) {
+    const std::vector<std::vector<std::string>> triggers = {
+        {},                       // no arguments at all
+        {"-?"},                   // question mark, tested before any name
+        {"/?"},
+        {"-?EXPORTS"},
+        {"-EX"},                  // shorter than any compared prefix
+        {"-EXPORTS", "-X"},       // an unknown option after a good one
+        {"-NOB", "-NO"},          // "NO" matches neither NOR nor NOB
+        {"-"},                    // nothing after the dash
+        {"/"},
+        {"-VER", "file.exe"},     // VERBOSE compares four characters
+    };
+    for (const auto& args : triggers) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_EQ(run_args(args), (run_result{USAGE, BANNER, 1}));
+    }
+}
+
+TEST(CommandLine, MatchesComparedPrefixOnly) {
+    // Only the first N characters of an option are compared, in upper case.
+    const std::vector<std::pair<std::string, bool listing_options::*>> options = {
+        {"-exp", &listing_options::export_mode},     {"/EXPORTS", &listing_options::export_mode},
+        {"-EXPLAIN", &listing_options::export_mode}, {"-verb", &listing_options::verbose_flag},
+        {"-VERBOSE", &listing_options::verbose_flag}, {"-nor", &listing_options::no_reloc},
+        {"-NoBan", &listing_options::no_banner},     {"-cvb", &listing_options::cv_blanks},
+        {"-MAGI?", &listing_options::magic_only},    {"-desc", &listing_options::desc_only},
+        {"-ASSUME", &listing_options::assume_ne},
+    };
+    for (const auto& [option, flag] : options) {
+        SCOPED_TRACE(option);
+        listing_options parsed;
+        std::vector<std::string> args = {"nelist", option};
+        command_line line = parse_command_line(args, parsed);
+        EXPECT_EQ(line.outcome, command_line::nothing);
+        EXPECT_TRUE(parsed.*flag);
+    }
+}
+
+TEST(CommandLine, OptionsWithoutFileWriteNothing) {
+    EXPECT_EQ(run_args({"-MAGIC"}), (run_result{"", "", 0}));
+    EXPECT_EQ(run_args({"-EXPORTS", "/NORELOC", "-VERBOSE"}), (run_result{"", "", 0}));
+}
+
+TEST(CommandLine, ScanStopsAtFileArgument) {
+    // Options after the file name are never read, not even a question mark.
+    listing_options parsed;
+    std::vector<std::string> args = {"nelist", "-NOR", "a.exe", "-?", "-EXPORTS"};
+    command_line line = parse_command_line(args, parsed);
+    EXPECT_EQ(line.outcome, command_line::list_file);
+    EXPECT_EQ(line.file_argument, "a.exe");
+    EXPECT_TRUE(parsed.no_reloc);
+    EXPECT_FALSE(parsed.export_mode);
+}
+
+TEST(CommandLine, FileNameExtension) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"prog", "prog.exe"},
+        {"prog.dll", "prog.dll"},
+        {"prog.", "prog."},                 // a final dot keeps the empty extension
+        {"../dir/prog", "../dir/prog"},     // a dot in the directory part counts too
+        {"C:\\WIN\\PROG", "C:\\WIN\\PROG.exe"},
+        {"", ".exe"},
+    };
+    for (const auto& [argument, expected] : cases) {
+        EXPECT_EQ(make_file_name(argument), expected) << argument;
+    }
+}
+
+TEST(CommandLine, FileNameLengthLimit) {
+    // 127 characters and the terminator fill the 128-byte name.
+    EXPECT_EQ(make_file_name(std::string(123, 'a')), std::string(123, 'a') + ".exe");
+    EXPECT_EQ(make_file_name(std::string(124, 'a')), std::nullopt);
+    EXPECT_EQ(make_file_name(std::string(123, 'a') + ".dll"), std::string(123, 'a') + ".dll");
+    EXPECT_EQ(make_file_name(std::string(124, 'a') + ".dll"), std::nullopt);
+
+    EXPECT_EQ(run_args({std::string(200, 'x')}),
+              (run_result{"nelist fail: file name too long\n", BANNER, 1}));
+    EXPECT_EQ(run_args({"-EXPORTS", std::string(200, 'x')}), (run_result{"", BANNER, 1}));
+}
+
+TEST(CommandLine, MissingFileIsSystemError) {
+    EXPECT_EQ(run_args({"nosuch"}),
+              (run_result{"", BANNER + "nelist fail: No such file or directory\n", 1}));
+    // System errors are not silenced by -EXPORTS.
+    EXPECT_EQ(run_args({"-EXPORTS", "nosuch"}),
+              (run_result{"", BANNER + "nelist fail: No such file or directory\n", 1}));
+}
+
+TEST(CommandLine, NameGetsExtensionBeforeOpening) {
+    auto file = ne_builder().program("P").add_segment(nebuild::code_segment(4)).build();
+    run_result r = list(file, {"-MAGIC"}, "prog.exe");
+    EXPECT_EQ(r, (run_result{"NE -- New (Segmented) Executable\n", "", 0}));
+    nelist::memory_files files;
+    files.add("prog.exe", file);
+    std::ostringstream out, err;
+    std::istringstream in;
+    std::vector<std::string> args = {"nelist", "-MAGIC", "prog"};
+    EXPECT_EQ(nelist::run_nelist(args, {out, err, in}, files), 0);
+    EXPECT_EQ(out.str(), "NE -- New (Segmented) Executable\n");
+}
+
+}  // namespace
+}  // namespace nelist_test

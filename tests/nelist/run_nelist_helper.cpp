@@ -1,0 +1,44 @@
+#include "tests/nelist/run_nelist_helper.h"
+
+#include <ostream>
+#include <sstream>
+
+#include "nelist/run.h"
+
+namespace nelist_test {
+
+const std::string BANNER = "Windows Segmented-Executable (NE) Dumper version 1.35\n\n";
+
+void PrintTo(const run_result& r, std::ostream* os) {
+    *os << "\n--- status " << r.status << "\n--- stdout\n" << r.out << "--- stderr\n" << r.err << "---";
+}
+
+namespace {
+
+run_result run(std::vector<std::string> args, nelist::file_system& files) {
+    args.insert(args.begin(), "nelist");
+    std::ostringstream out, err;
+    std::istringstream in;
+    run_result result;
+    result.status = nelist::run_nelist(args, {out, err, in}, files);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+}  // namespace
+
+run_result list(const nebuild::bytes& file, std::vector<std::string> options,
+                const std::string& name) {
+    nelist::memory_files files;
+    files.add(name, file);
+    options.push_back(name);
+    return run(std::move(options), files);
+}
+
+run_result run_args(std::vector<std::string> args) {
+    nelist::memory_files files;
+    return run(std::move(args), files);
+}
+
+}  // namespace nelist_test

@@ -1,0 +1,32 @@
+// Runs nelist in-process on an image from the builder and collects exactly
+// what the process would print.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/builder/ne_builder.h"
+
+namespace nelist_test {
+
+struct run_result {
+    std::string out;
+    std::string err;
+    int status = -1;
+
+    bool operator==(const run_result&) const = default;
+};
+
+void PrintTo(const run_result& r, std::ostream* os);
+
+// Lists `file` stored under `name`, with the options before the name.
+run_result list(const nebuild::bytes& file, std::vector<std::string> options = {},
+                const std::string& name = "test.exe");
+
+// Runs nelist with exactly these arguments (after the command name) over no files.
+run_result run_args(std::vector<std::string> args);
+
+// The banner nelist writes to standard error.
+extern const std::string BANNER;
+
+}  // namespace nelist_test
