@@ -1,0 +1,1 @@
+// Placeholder; the CodeView writer follows.
