@@ -1,0 +1,82 @@
+// Everything one run of a tool built on the common library remembers: the
+// console, the environment, the tree comparison switch, the parser's cursors
+// and the state of the command file being read. One `session` is made per
+// run; routines take it as their first argument, so a test can run many
+// parses in one process and see exactly what each would print.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <istream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/token.h"
+
+namespace common {
+
+// Thrown by the routines that end the run, after what they wrote has been
+// flushed; only the program's run function catches it and returns `status`.
+struct run_end {
+    int status;
+};
+
+// The built-in configuration string: 511 characters and a terminator.
+inline constexpr std::size_t CONFIG_STRING_SIZE = 512;
+
+// Looks up an environment variable by name; none when it is not set.
+using environment_lookup = std::function<std::optional<std::string>(const char* name)>;
+
+// The process environment, through std::getenv.
+std::optional<std::string> system_environment(const char* name);
+
+struct session {
+    session(std::ostream& console_out, std::istream& console_in)
+        : out(console_out), in(console_in) {}
+    session(const session&) = delete;
+    session& operator=(const session&) = delete;
+
+    std::ostream& out;  // standard output: every message and report line
+    std::istream& in;   // standard input: the pause of a paged list
+    environment_lookup environment = system_environment;
+
+    // Symbol trees compare keys without regard to letter case when set.
+    bool sym_ignore_case = false;
+
+    // Blocks handed out by mem_alloc live until the run ends. The limit lets
+    // a run be given less memory than the machine has.
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::size_t memory_used = 0;
+    std::size_t memory_limit = std::numeric_limits<std::size_t>::max();
+
+    // Parsed before the command line; empty as delivered.
+    std::array<char, CONFIG_STRING_SIZE> config_string{};
+
+    // The parser: one current-token buffer for all nesting levels, the
+    // switch token being handled (none between tokens), the arguments not
+    // yet read and the cursor of the configuration text being read.
+    token_buffer current_token{};
+    const char* current_switch = nullptr;
+    std::span<const std::string> arguments;
+    std::size_t next_argument = 0;
+    const char* text_cursor = nullptr;
+
+    // Command files and environment variables being read, counted together.
+    std::int16_t nesting_depth = 0;
+    std::FILE* command_file = nullptr;
+    const char* command_file_name = nullptr;
+    std::int32_t line_number = 0;
+    // Line on which the last token of a command file began; -1 once the
+    // failure in progress has been located by an Info line.
+    std::int32_t error_line = 0;
+};
+
+}  // namespace common
