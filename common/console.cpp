@@ -16,6 +16,11 @@ void con_write(session& run, const char* text) {
 
 void msg_format(session& run, const char* prefix, const char* format,
                 std::initializer_list<const char*> texts) {
+    msg_format(run, prefix, format, std::span<const char* const>(texts.begin(), texts.size()));
+}
+
+void msg_format(session& run, const char* prefix, const char* format,
+                std::span<const char* const> texts) {
     con_write(run, prefix);
 
     char staging[MSG_BUFFER_SIZE];
@@ -26,7 +31,7 @@ void msg_format(session& run, const char* prefix, const char* format,
         staged = 0;
     };
 
-    const char* const* next_text = texts.begin();
+    auto next_text = texts.begin();
     for (const char* p = format; *p != '\0'; ++p) {
         if (p[0] == '%' && p[1] == 's') {
             // A conversion always ends the staged piece, even an empty one;

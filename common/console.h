@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "common/session.h"
@@ -28,6 +29,8 @@ void con_write(session& run, std::string_view text);
 // Writes the prefix, the format with each "%s" replaced by the next text of
 // `texts`, and "\n". "%s" is the only conversion; any other character is
 // written as it stands. A missing or null text stands for an empty one.
+void msg_format(session& run, const char* prefix, const char* format,
+                std::span<const char* const> texts);
 void msg_format(session& run, const char* prefix, const char* format,
                 std::initializer_list<const char*> texts = {});
 

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/comtree.h"
+#include "console_capture.h"
+
+namespace {
+
+using common::sym_node;
+
+class symbol_tree : public ::testing::Test {
+protected:
+    sym_node* add(const std::string& key) {
+        sym_node* node = common::sym_make_node(console.run, key, nullptr);
+        common::sym_insert(console.run, node, &root);
+        return node;
+    }
+
+    // Checks every node: keys strictly ascending in order, balance equal to
+    // the height difference of its subtrees. Returns the height.
+    int checked_height(const sym_node* node) {
+        if (node == nullptr) return 0;
+        const int left = checked_height(node->left);
+        const int right = checked_height(node->right);
+        const char* key = common::sym_key(node);
+        if (node->left) {
+            EXPECT_LT(common::sym_compare(console.run, common::sym_key(node->left), key), 0) << key;
+        }
+        if (node->right) {
+            EXPECT_GT(common::sym_compare(console.run, common::sym_key(node->right), key), 0) << key;
+        }
+        EXPECT_EQ(node->balance, right - left) << "at " << key;
+        return 1 + std::max(left, right);
+    }
+
+    // The shape as "root(left,right)", "-" for an empty subtree.
+    static std::string shape(const sym_node* node) {
+        if (node == nullptr) return "-";
+        std::string text = common::sym_key(node);
+        if (node->left || node->right) text += "(" + shape(node->left) + "," + shape(node->right) + ")";
+        return text;
+    }
+
+    std::vector<std::pair<std::string, int>> walk(int depth) {
+        std::vector<std::pair<std::string, int>> visits;
+        common::sym_walk<decltype(visits)>(
+            root,
+            [](decltype(visits)& seen, const sym_node* node, int node_depth) {
+                seen.emplace_back(common::sym_key(node), node_depth);
+            },
+            visits, depth);
+        return visits;
+    }
+
+    console_capture console;
+    sym_node* root = nullptr;
+};
+
+TEST(SymKeyArea, KeyAndTerminatorRoundedUpToEven) {
+    EXPECT_EQ(common::sym_key_area(0), 2u);
+    EXPECT_EQ(common::sym_key_area(3), 4u);  // "ABC"
+    EXPECT_EQ(common::sym_key_area(4), 6u);  // "ABCD"
+}
+
+TEST_F(symbol_tree, NodeHoldsKeyAndValueInlineAfterThePaddedKey) {
+    sym_node* node = common::sym_make_node(console.run, "ABCD", "DosExit");
+    const auto* block = reinterpret_cast<const unsigned char*>(node);
+    EXPECT_EQ(std::memcmp(block + common::SYM_KEY_OFFSET, "ABCD\0\0DosExit", 14), 0);
+    EXPECT_EQ(node->value_offset, common::SYM_KEY_OFFSET + 6);
+    EXPECT_STREQ(common::sym_value(node), "DosExit");
+    EXPECT_EQ(console.run.memory_used, common::SYM_KEY_OFFSET + 6 + 8);
+}
+
+TEST_F(symbol_tree, NodeWithValueRefusesKeyBeyondTheEightBitOffset) {
+    const std::string longest(common::SYM_VALUE_KEY_MAX, 'k');
+    sym_node* fits = common::sym_make_node(console.run, longest, "v");
+    ASSERT_NE(fits, nullptr);
+    EXPECT_LE(common::SYM_KEY_OFFSET + common::sym_key_area(longest.size()), 255u);
+    EXPECT_STREQ(common::sym_value(fits), "v");
+
+    const std::size_t used = console.run.memory_used;
+    EXPECT_EQ(common::sym_make_node(console.run, longest + "k", "v"), nullptr);
+    EXPECT_EQ(console.run.memory_used, used);  // nothing allocated for the refused node
+
+    // Without a value the offset is never read, so the key may be longer.
+    sym_node* plain = common::sym_make_node(console.run, std::string(300, 'p'), nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(std::strlen(common::sym_key(plain)), 300u);
+    EXPECT_EQ(console.output(), "");
+}
+
+TEST_F(symbol_tree, EmptyTreeFindsAndVisitsNothing) {
+    EXPECT_EQ(common::sym_find(console.run, root, "A"), nullptr);
+    EXPECT_TRUE(walk(0).empty());
+}
+
+TEST_F(symbol_tree, SevenAscendingOrDescendingKeysMakeAPerfectTree) {
+    for (const bool descending : {false, true}) {
+        root = nullptr;
+        std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "7"};
+        if (descending) std::reverse(keys.begin(), keys.end());
+        for (const std::string& key : keys) add(key);
+        EXPECT_EQ(checked_height(root), 3);
+        EXPECT_EQ(shape(root), "4(2(1,3),6(5,7))");
+    }
+}
+
+TEST_F(symbol_tree, RotationsRestoreBalance) {
+    struct rotation_case {
+        std::vector<std::string> keys;
+        const char* shape;
+    };
+    const std::vector<rotation_case> cases = {
+        {{"a", "b", "c"}, "b(a,c)"},                     // single, right side
+        {{"c", "b", "a"}, "b(a,c)"},                     // single, left side
+        {{"a", "c", "b"}, "b(a,c)"},                     // double, right side
+        {{"c", "a", "b"}, "b(a,c)"},                     // double, left side
+        {{"e", "b", "g", "a", "d", "c"}, "d(b(a,c),e(-,g))"},  // double, middle leaned left
+        {{"e", "b", "g", "a", "c", "d"}, "c(b(a,-),e(d,g))"},  // double, middle leaned right
+        {{"b", "a", "f", "d", "g", "e"}, "d(b(a,-),f(e,g))"},  // mirror, middle leaned left
+        {{"b", "a", "f", "d", "g", "c"}, "d(b(a,c),f(-,g))"},  // mirror, middle leaned right
+    };
+    for (const rotation_case& c : cases) {
+        root = nullptr;
+        for (const std::string& key : c.keys) add(key);
+        SCOPED_TRACE(c.shape);
+        checked_height(root);
+        EXPECT_EQ(shape(root), c.shape);
+    }
+}
+
+TEST_F(symbol_tree, ManyInsertionsKeepEveryBalanceAndTheHeightBound) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 1000; ++i) keys.push_back("K" + std::to_string(i * 7919 % 100003));
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(12345));
+    for (const std::string& key : keys) add(key);
+
+    const int height = checked_height(root);
+    EXPECT_LE(height, static_cast<int>(1.44 * std::log2(keys.size() + 2)));
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> visited;
+    for (const auto& [key, depth] : walk(0)) visited.push_back(key);
+    EXPECT_EQ(visited, keys);
+    for (const std::string& key : keys) {
+        const sym_node* found = common::sym_find(console.run, root, key.c_str());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(common::sym_key(found), key);
+    }
+    EXPECT_EQ(common::sym_find(console.run, root, "K"), nullptr);
+}
+
+TEST_F(symbol_tree, WalkGivesEachLevelOneMoreThanThePassedDepth) {
+    add("b");
+    add("a");
+    add("c");
+    const std::vector<std::pair<std::string, int>> expected = {{"a", 6}, {"b", 5}, {"c", 6}};
+    EXPECT_EQ(walk(5), expected);
+}
+
+TEST_F(symbol_tree, IgnoringCaseKeysDifferingInCaseAreOneKey) {
+    console.run.sym_ignore_case = true;
+    sym_node* kernel = add("Kernel.5");
+    EXPECT_EQ(common::sym_find(console.run, root, "KERNEL.5"), kernel);
+    EXPECT_EQ(end_status([&] { add("KERNEL.5"); }), 1);
+    EXPECT_EQ(console.output(), "Fatal error: Symbol tree error 2001.\n");
+}
+
+TEST_F(symbol_tree, CaseMattersWhenTheSwitchIsClear) {
+    sym_node* kernel = add("Kernel.5");
+    EXPECT_EQ(common::sym_find(console.run, root, "KERNEL.5"), nullptr);
+    EXPECT_NE(add("KERNEL.5"), kernel);
+    EXPECT_EQ(common::sym_find(console.run, root, "Kernel.5"), kernel);
+}
+
+TEST(SymCompare, OrderOfUnsignedBytesWithOptionalCaseFolding) {
+    struct compare_case {
+        const char* a;
+        const char* b;
+        int ignoring_case;
+        int exact;
+    };
+    const std::vector<compare_case> cases = {
+        {"_A", "AA", -1, 1},       // '_' sorts before letters only when case is folded
+        {"[", "A", -1, 1},
+        {"Z", "a", 1, -1},
+        {"abc", "ab", 1, 1},       // the key that ends first sorts first
+        {"", "a", -1, -1},
+        {"\xE9", "z", 1, 1},       // bytes are unsigned
+        {"MyDll.1", "mydll.1", 0, -1},
+    };
+    std::istringstream in;
+    std::ostringstream out;
+    common::session run(out, in);
+    for (const compare_case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        run.sym_ignore_case = true;
+        EXPECT_EQ(common::sym_compare(run, c.a, c.b), c.ignoring_case);
+        run.sym_ignore_case = false;
+        EXPECT_EQ(common::sym_compare(run, c.a, c.b), c.exact);
+    }
+}
+
+TEST_F(symbol_tree, DuplicateKeyOrImpossibleBalanceCallsTheErrorRoutine) {
+    add("m");
+    EXPECT_EQ(end_status([&] { add("m"); }), 1);
+    EXPECT_EQ(console.output(), "Fatal error: Symbol tree error 2001.\n");
+
+    console.out.str("");
+    root->balance = 2;  // a state no insertion can make
+    EXPECT_EQ(end_status([&] { add("a"); }), 1);
+    EXPECT_EQ(console.output(), "Fatal error: Symbol tree error 2001.\n");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "test_switches.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "common/command_file.h"
+#include "common/console.h"
+#include "common/token_sources.h"
+
+using common::session;
+using common::switch_entry;
+
+namespace {
+
+std::vector<std::string>& calls_at(void* target) { return static_cast<handler_log*>(target)->calls; }
+
+std::string label(const void* extra) { return static_cast<const char*>(extra); }
+
+int record_flag(session&, void* target, const void* extra) {
+    calls_at(target).push_back(label(extra));
+    return 0;
+}
+
+int record_pair(session&, void* target, const void* extra, const char* value1, const char* value2) {
+    calls_at(target).push_back(label(extra) + "=" + value1 + "," + value2);
+    return 0;
+}
+
+int refuse_value(session& run, void*, const void*, const char* value) {
+    common::cmd_error(run, "Value refused", value);
+    return 1;
+}
+
+// Takes every token up to one that begins with '-', which it leaves for the
+// parse.
+int read_script(session& run, void* target, const void* extra, common::token_reader reader,
+                common::token_buffer& buffer) {
+    std::string words;
+    for (;;) {
+        const common::token_status status = common::read_token(run, reader, buffer);
+        if (status == common::token_status::failed) return 1;
+        if (status == common::token_status::end || buffer[0] == '-') break;
+        if (!words.empty()) words += ' ';
+        words += buffer.data();
+    }
+    calls_at(target).push_back(label(extra) + "=" + words);
+    return 0;
+}
+
+}  // namespace
+
+int record_value(session&, void* target, const void* extra, const char* value) {
+    calls_at(target).push_back(label(extra) + "=" + value);
+    return 0;
+}
+
+std::vector<switch_entry> test_switch_table(handler_log& log) {
+    return {
+        {nullptr, &record_value, &log, "file", 1},
+        {"impmake", &record_flag, &log, "impmake", 0},
+        {"import", &record_value, &log, "import", common::KIND_LIST},
+        {"out[put]", &record_value, &log, "out", 1},
+        {"def[ine]", &record_pair, &log, "define", 2},
+        {"script", &read_script, &log, "script", common::KIND_SELF_READ},
+        {"refuse", &refuse_value, &log, "refuse", 1},
+        {"odd", &record_flag, &log, "odd", 3},
+        {"mismatch", &record_flag, &log, "mismatch", 1},
+    };
+}
+
+void PrintTo(const parse_outcome& outcome, std::ostream* os) {
+    *os << "output " << ::testing::PrintToString(outcome.output) << ", calls {";
+    for (const std::string& call : outcome.calls) *os << ::testing::PrintToString(call) << " ";
+    *os << "}, " << (outcome.run_ended ? "run ended with " : "result ") << outcome.result;
+}
+
+parse_outcome parsed(std::string output, std::vector<std::string> calls, int result) {
+    return {std::move(output), std::move(calls), result, false};
+}
+
+parse_outcome ended(std::string output, std::vector<std::string> calls) {
+    return {std::move(output), std::move(calls), 1, true};
+}
+
+switch_parser::switch_parser() {
+    console.run.environment = [this](const char* name) -> std::optional<std::string> {
+        const auto found = environment.find(name);
+        if (found == environment.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+parse_outcome switch_parser::parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "prog");
+    parse_outcome outcome;
+    const std::optional<int> status = end_status([&] {
+        outcome.result = common::parse_command_line(console.run, table, common::CMD_FILE_EXT, arguments);
+    });
+    if (status) {
+        outcome.result = *status;
+        outcome.run_ended = true;
+    }
+    outcome.output = console.output();
+    outcome.calls = log.calls;
+    return outcome;
+}
+
+void switch_parser::set_config_string(const std::string& text) {
+    auto& config = console.run.config_string;
+    config.fill('\0');
+    text.copy(config.data(), config.size() - 1);
+}
+
+void source_files::SetUp() {
+    static int directories_made = 0;
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("common-tests-" + std::to_string(getpid()) + "-" + std::to_string(++directories_made));
+    std::filesystem::create_directories(directory_);
+    previous_directory_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_);
+}
+
+void source_files::TearDown() {
+    std::filesystem::current_path(previous_directory_);
+    std::filesystem::remove_all(directory_);
+}
+
+void source_files::write_file(const std::string& name, const std::string& content) {
+    std::ofstream file(name, std::ios::binary);
+    file << content;
+}
