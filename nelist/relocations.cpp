@@ -1,9 +1,54 @@
 #include "nelist/relocations.h"
 
+#include <algorithm>
+
 #include "nelist/listing.h"
+#include "nelist/segment_image.h"
+#include "nelist/segments.h"
 
 namespace nelist {
 
-void list_relocations(listing&) {}
+void list_relocations(listing& run) {
+    const std::uint32_t csip = run.ne_hdr.ne_csip;
+    run.out.str("begin reloc\n");
+    run.out.ch('\t').dec(csip >> 16).ch('\t').hex(csip & 0xFFFF, 4).str("\t[e] start\n");
+    fixup_line last_fixup;
+    const std::vector<ne::segment_entry>& segments = run.segments.segment_table;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].ns_flags & ne::NS_RELOCINFO) {
+            list_segment_relocations(run, last_fixup, static_cast<unsigned>(i + 1), segments[i]);
+        }
+    }
+    run.out.ch('\n');
+}
+
+void list_segment_relocations(listing& run, fixup_line& last_fixup, unsigned segment_number,
+                              const ne::segment_entry& segment) {
+    const std::uint64_t data_at = segment_data_offset(run, segment);
+    // A segment with data in the file and a length of 0 holds 64 KB; its
+    // records follow all of them.
+    std::uint32_t data_length = segment.ns_cbseg;
+    if (data_length == 0 && segment.ns_sector != 0) data_length = 0x10000;
+    const std::uint64_t records_at = data_at + data_length;
+
+    std::uint8_t count_word[2] = {0, 0};
+    run.read_at(count_word, records_at, 2);
+    const unsigned count = count_word[0] | count_word[1] << 8;
+    if (count == 0) return;
+    if (count > MAX_SEGMENT_RELOCATIONS) run.fail(1, "compressed relocation records?");
+
+    // No block reaches 64 KB: the last byte of a 64 KB segment stays outside
+    // the image.
+    const auto image_length = static_cast<std::uint16_t>(std::min<std::uint32_t>(data_length, 0xFFFF));
+    block image_bytes = run.alloc_zeroed(image_length, 1);
+    run.read_at(image_bytes.data(), data_at, image_length);
+    segment_image image(std::move(image_bytes));
+
+    block records = run.alloc_zeroed(count, ne::relocation_record::SIZE);
+    run.read_at(records, records_at + 2);
+
+    segment_fixups(run, last_fixup, segment_number, image).list_fixups(records);
+    if (segment_number == run.entries.gp_segment) list_gp_table(run, image);
+}
 
 }  // namespace nelist

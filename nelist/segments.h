@@ -12,6 +12,8 @@ class listing;
 
 struct segment_state {
     std::vector<ne::segment_entry> segment_table;
+    std::vector<std::uint16_t> module_refs;    // imported-names offset of each module's name
+    std::vector<std::uint8_t> imported_names;  // see imported_names.h
 };
 
 // Reads the segment table and writes the "begin segtab" section.
@@ -22,5 +24,9 @@ void load_module_refs(listing& run);
 void load_imported_names(listing& run);
 // Writes the "begin modref" section.
 void list_module_refs(listing& run);
+
+// The file offset of a segment's data: ns_sector times the sector unit, in
+// 32 bits.
+std::uint32_t segment_data_offset(const listing& run, const ne::segment_entry& segment);
 
 }  // namespace nelist

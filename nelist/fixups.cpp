@@ -1,0 +1,153 @@
+#include "nelist/fixups.h"
+
+#include "nelist/entries.h"
+#include "nelist/imported_names.h"
+#include "nelist/listing.h"
+#include "nelist/name_text.h"
+#include "nelist/segment_image.h"
+
+namespace nelist {
+
+void segment_fixups::list_fixups(ne::byte_view records) {
+    const std::vector<entry_slot>& slots = run_.entries.entry_slots;
+    for (std::size_t at = 0; records.contains(at, ne::relocation_record::SIZE);
+         at += ne::relocation_record::SIZE) {
+        const ne::relocation_record r =
+            *ne::decode_relocation_record(*records.slice(at, ne::relocation_record::SIZE));
+        // Taken before the record's own line can rewrite the location.
+        const std::uint16_t next = image_.link_at(r.nr_soff);
+        switch (r.target_type()) {
+        case ne::NR_INTERNAL_REF:
+            if (r.nr_segno() != ne::NR_MOVABLE_SEGMENT) {
+                print_fixup(r.nr_soff, 's', r.nr_segno(), r.nr_entry(), r);
+            } else if (r.nr_entry() < slots.size() && slots[r.nr_entry()].name) {
+                print_fixup(r.nr_soff, 'n', 0, r.nr_entry(), r);
+            } else {
+                print_fixup(r.nr_soff, 'm', OWN_MODULE, r.nr_entry(), r);
+            }
+            break;
+        case ne::NR_IMPORT_ORDINAL: print_fixup(r.nr_soff, 'm', r.nr_mod(), r.nr_proc(), r); break;
+        case ne::NR_IMPORT_NAME: print_fixup(r.nr_soff, 'i', r.nr_mod(), r.nr_proc(), r); break;
+        default:
+            // An operating-system fixup has no line, and its chain would
+            // only repeat the target of some earlier record.
+            continue;
+        }
+        if (!r.additive()) walk_chain(r.nr_soff, next);
+    }
+}
+
+void segment_fixups::walk_chain(std::uint16_t start, std::uint16_t next) {
+    visited_.set(start);
+    for (std::uint16_t location = next; location != CHAIN_END && !visited_.test(location);) {
+        visited_.set(location);
+        const std::uint16_t link = image_.link_at(location);
+        print_fixup(location, CHAIN_LINE, 0, 0, last_fixup_.record);
+        // The first chained location is listed even at offset 0; a later
+        // link of 0 ends the chain.
+        if (link == 0) break;
+        location = link;
+    }
+}
+
+void segment_fixups::print_fixup(std::uint16_t location, char kind, std::uint16_t first,
+                                 std::uint16_t second, const ne::relocation_record& record) {
+    if (kind != CHAIN_LINE) last_fixup_ = {kind, first, second, record};
+    const fixup_line& line = last_fixup_;
+    run_.out.ch('\t').dec(segment_number_).ch('\t').hex(location, 4).str("\t[").ch(line.kind).str("] ");
+    print_target(line);
+    run_.out.ch('\t');
+    print_source_type(location, line.record);
+    run_.out.ch('\n');
+}
+
+void segment_fixups::print_target(const fixup_line& line) {
+    text_output& out = run_.out;
+    switch (line.kind) {
+    case 's': out.dec(line.first).ch(' ').hex(line.second, 4); break;
+    case 'i': {
+        std::string_view module = module_text(line);  // upper-cased before the procedure is read
+        out.str(module).ch(' ').str(imported_name(run_, line.second));
+        break;
+    }
+    case 'm': out.str(module_text(line)).ch(' ').dec(line.second); break;
+    case 'n': {
+        const std::optional<std::string_view>& name = run_.entries.entry_slots[line.second].name;
+        out.str(name.value_or(MISSING_NAME)).str(" /* ");
+        out.str(run_.entries.module_name.value_or(MISSING_NAME)).ch(' ').dec(line.second).str(" */");
+        break;
+    }
+    }
+}
+
+std::string_view segment_fixups::module_text(const fixup_line& line) {
+    // Only an internal reference names the file's own module; an import from
+    // module 0xFFFF is an import from a module the table does not have.
+    if (line.first == OWN_MODULE && line.record.target_type() == ne::NR_INTERNAL_REF) {
+        return run_.entries.module_name.value_or(MISSING_NAME);
+    }
+    return module_ref_name(run_, line.first);
+}
+
+void segment_fixups::print_source_type(std::uint16_t location, const ne::relocation_record& record) {
+    text_output& out = run_.out;
+    if (record.nr_stype == ne::NR_STYPE_SEGMENT) {
+        // The loader stores the selector here: the segment number (or the
+        // module index's low byte), sign-extended so the movable marker
+        // becomes 0xFFFF. A SEG addend is read after this.
+        auto low_byte = static_cast<std::int8_t>(record.target_low & 0xFF);
+        image_.set_word(location, static_cast<std::uint16_t>(static_cast<std::int16_t>(low_byte)));
+    }
+    const bool add = record.additive();
+    switch (record.nr_stype) {
+    case ne::NR_STYPE_LOBYTE:
+        out.str("BYT");
+        if (add) out.str(" ADD+").hex(image_.byte_at(location), 2);
+        break;
+    case ne::NR_STYPE_SEGMENT:
+        out.str("SEG");
+        if (add) print_word_addend(location);
+        break;
+    case ne::NR_STYPE_FAR_POINTER:
+        out.str("PTR");
+        if (add) out.str(" ADD+").hex(image_.dword_at(location), 8);
+        break;
+    case ne::NR_STYPE_OFFSET:
+        out.str("OFF");
+        if (add) print_word_addend(location);
+        break;
+    case ne::NR_STYPE_POINTER48:
+        out.str("P48");
+        if (add) out.str(" ADD+").hex(image_.word_at(location), 4).ch(':').hex(image_.dword_at(location + 2u), 8);
+        break;
+    case ne::NR_STYPE_OFFSET32:
+        out.str("O32");
+        if (add) out.str(" ADD+").hex(image_.dword_at(location), 8);
+        break;
+    default:
+        out.str("???");
+        if (add) out.str(" ADD????");
+        break;
+    }
+}
+
+// A zero word adds nothing and is not shown.
+void segment_fixups::print_word_addend(std::uint16_t location) {
+    const std::uint16_t value = image_.word_at(location);
+    if (value != 0) run_.out.str(" ADD+").hex(value, 4);
+}
+
+void list_gp_table(listing& run, const segment_image& image) {
+    // Each entry is four words; the table ends at a first word of 0, or at the
+    // last entry that lies wholly in the image.
+    const ne::byte_view bytes = image.view();
+    for (std::uint32_t at = run.entries.gp_offset; bytes.contains(at, 8); at += 8) {
+        const std::uint16_t w0 = *bytes.u16(at), w1 = *bytes.u16(at + 2);
+        const std::uint16_t w2 = *bytes.u16(at + 4), w3 = *bytes.u16(at + 6);
+        if (w0 == 0) break;
+        run.out.ch('\t').sdec(static_cast<std::int16_t>(w0)).ch('\t').hex(w3, 4);
+        run.out.str("\t[g] ").hex(w1, 4).ch(' ').hex(w2, 4).ch('\n');
+    }
+}
+
+}  // namespace nelist

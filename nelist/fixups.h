@@ -1,0 +1,61 @@
+// The lines of one segment's relocation records and of the locations their
+// chains reach, and the segment's __GP table.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+#include "neformat/byte_view.h"
+#include "neformat/records.h"
+
+namespace nelist {
+
+class listing;
+class segment_image;
+
+// The module value of an `m` line that names the file's own module.
+inline constexpr std::uint16_t OWN_MODULE = 0xFFFF;
+// The kind given for a chained location: it repeats the last record's line.
+inline constexpr char CHAIN_LINE = '-';
+
+// What the last record line showed: its kind letter (s, i, m or n), its two
+// target values and the record.
+struct fixup_line {
+    char kind = 0;
+    std::uint16_t first = 0;
+    std::uint16_t second = 0;
+    ne::relocation_record record;
+};
+
+class segment_fixups {
+public:
+    segment_fixups(listing& run, fixup_line& last_fixup, unsigned segment_number,
+                   segment_image& image)
+        : run_(run), last_fixup_(last_fixup), segment_number_(segment_number), image_(image) {}
+
+    // One line per record in file order, each followed by its chain's lines.
+    void list_fixups(ne::byte_view records);
+
+private:
+    void walk_chain(std::uint16_t start, std::uint16_t next);
+    void print_fixup(std::uint16_t location, char kind, std::uint16_t first, std::uint16_t second,
+                     const ne::relocation_record& record);
+    void print_target(const fixup_line& line);
+    std::string_view module_text(const fixup_line& line);
+    void print_source_type(std::uint16_t location, const ne::relocation_record& record);
+    void print_word_addend(std::uint16_t location);
+
+    listing& run_;
+    fixup_line& last_fixup_;
+    unsigned segment_number_;
+    segment_image& image_;
+    // Every location a chain of this segment has reached: a chain ends where
+    // it meets one again, so looping links end and the walks of a segment
+    // together take at most one step per location.
+    std::bitset<0x10000> visited_;
+};
+
+// The [g] lines of the __GP table, which lies in `image` at the entry's offset.
+void list_gp_table(listing& run, const segment_image& image);
+
+}  // namespace nelist
