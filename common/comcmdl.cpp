@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/environment.h"
 #include "common/file_names.h"
+#include "common/letter_case.h"
 #include "common/number.h"
 #include "common/token_sources.h"
 
@@ -39,8 +40,9 @@ struct parse_loop {
     const char* extension;
 
     bool pushed_back = false;
-    // The positional slot in use (none before the first) and how many more
-    // arguments it takes; 0 moves on to the next slot.
+    // Rows already searched for positional slots, the slot in use (none
+    // before the first) and how many more arguments it takes; 0 moves on to
+    // the next slot, a negative count never does.
     std::size_t slots_passed = 0;
     const switch_entry* slot = nullptr;
     int open_arguments = 0;
@@ -233,9 +235,7 @@ bool match_switch_name(const char* pattern, const char* text) {
         } else if (*pattern == ']') {
             mode = state::mandatory;
         } else if (mode != state::optional_failed) {
-            char c = *text;
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c == *pattern) {
+            if (to_lower_letter(*text) == *pattern) {
                 ++text;
             } else if (mode == state::mandatory) {
                 return false;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/console.h"
+#include "common/letter_case.h"
 
 namespace common {
 
@@ -11,8 +12,6 @@ namespace {
 
 const std::byte* block_of(const sym_node* node) { return reinterpret_cast<const std::byte*>(node); }
 std::byte* block_of(sym_node* node) { return reinterpret_cast<std::byte*>(node); }
-
-unsigned char fold_case(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 // The left subtree of the node at `link` has grown two levels taller than
 // its right one: rotate once (outer growth) or twice (inner growth).
@@ -100,12 +99,8 @@ sym_node* sym_make_node(session& run, std::string_view key, const char* value) {
 
 int sym_compare(const session& run, const char* a, const char* b) {
     for (;; ++a, ++b) {
-        unsigned char ca = static_cast<unsigned char>(*a);
-        unsigned char cb = static_cast<unsigned char>(*b);
-        if (run.sym_ignore_case) {
-            ca = fold_case(ca);
-            cb = fold_case(cb);
-        }
+        const unsigned char ca = static_cast<unsigned char>(run.sym_ignore_case ? to_lower_letter(*a) : *a);
+        const unsigned char cb = static_cast<unsigned char>(run.sym_ignore_case ? to_lower_letter(*b) : *b);
         if (ca != cb) return ca < cb ? -1 : 1;
         if (ca == '\0') return 0;
     }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/letter_case.h"
+
 namespace common {
 
 namespace {
-
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool ends_name(char c) { return c == '\0' || c == ',' || c == ';'; }
 
@@ -77,9 +77,7 @@ file_handle open_binary(const char* name, const char* mode) {
 }
 
 void upper_case(char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-    }
+    for (; *text != '\0'; ++text) *text = to_upper_letter(*text);
 }
 
 }  // namespace common

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/console.h"
+#include "common/letter_case.h"
 
 namespace common {
 
@@ -28,8 +29,6 @@ struct accumulator {
         status = state::valid;
     }
 };
-
-char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The digit value of '0'-'9' and 'A'-'F', or -1.
 int digit_value(char c) {
@@ -60,7 +59,7 @@ int parse_number(session& run, std::uint32_t& result, const char* text) {
     };
 
     for (const char* p = text;; ++p) {
-        const char c = to_upper(*p);
+        const char c = to_upper_letter(*p);
         if (c == '_') continue;
         if (c == '\0') return take(decimal);
         if (p[1] == '\0') {

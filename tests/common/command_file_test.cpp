@@ -127,6 +127,7 @@ TEST_F(source_files, FileThatNamesItselfStopsAtTheNestingLimit) {
 TEST_F(source_files, NamesThatCannotBeOpened) {
     write_file("opts.cmd", "-impmake");
     write_file("opts.txt", "-out txt");
+    write_file(std::string(59, 'n') + ".cmd", "-out longest");  // 63 characters
     struct open_case {
         std::string argument;
         parse_outcome expected;
@@ -143,6 +144,7 @@ TEST_F(source_files, NamesThatCannotBeOpened) {
         {"@,x", parsed("Fatal error: Invalid file name \",x\".\n", {}, 1)},
         {"@ab:c", parsed("Fatal error: Invalid file name \"ab:c\".\n", {}, 1)},
         {"@" + std::string(64, 'n'), parsed("Fatal error: Invalid file name \"" + std::string(64, 'n') + "\".\n", {}, 1)},
+        {"@" + std::string(59, 'n'), parsed("", {"out=longest"}, 0)},
         {"@" + std::string(60, 'n'), parsed("Fatal error: Invalid file name \"" + std::string(60, 'n') + "\".\n", {}, 1)},
     };
     for (const open_case& c : cases) {
