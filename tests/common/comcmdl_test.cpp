@@ -22,6 +22,10 @@ TEST_F(switch_parser, ListSwitchTakesValuesUpToTheNextSwitch) {
               parsed("", {"file=prog", "import=a=b.1", "import=x=y.2", "impmake"}, 0));
 }
 
+void PrintTo(const command_line_case& c, std::ostream* os) {
+    for (const std::string& argument : c.arguments) *os << '[' << argument.substr(0, 16) << ']';
+}
+
 class command_lines : public switch_parser, public ::testing::WithParamInterface<command_line_case> {};
 
 TEST_P(command_lines, WholeOutcome) { EXPECT_EQ(parse(GetParam().arguments), GetParam().expected); }

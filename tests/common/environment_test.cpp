@@ -15,6 +15,8 @@ struct environment_case {
     parse_outcome expected;
 };
 
+void PrintTo(const environment_case& c, std::ostream* os) { *os << c.name; }
+
 class environment_sources : public switch_parser, public ::testing::WithParamInterface<environment_case> {};
 
 TEST_P(environment_sources, WholeOutcome) {
