@@ -172,6 +172,16 @@ TEST(CodeView, SizeInconsistencyEndsTheSection) {
                             "\t; C7 CodeView size inconsistency?\n\n");
 }
 
+TEST(CodeView, Nb07DirectoryListsAtMost32768Entries) {
+    bytes codeview = codeview_builder("NB07")
+                         .subsection(pcode_subsection())
+                         .directory(directory_of(std::vector<std::size_t>(32769, 0)))
+                         .build();
+    std::string lines;
+    for (int i = 0; i < 32768; ++i) lines += "\t; MPC -- Executable contains Pcode\n";
+    expect_section(codeview, "begin CodeView\n" + lines + "\n");
+}
+
 // Global public symbols of 20 bytes each, named _sym00000 and on.
 std::vector<cv_public> numbered_publics(unsigned count, std::string* lines) {
     std::vector<cv_public> publics;
