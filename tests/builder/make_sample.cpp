@@ -1,9 +1,11 @@
 // Writes the bundled sample: a small Windows DLL with code and data segments,
 // exports named in both name tables, imports by ordinal and by name, chained
-// and additive relocations.
+// and additive relocations, and CodeView symbols.
 #include <fstream>
 #include <iostream>
+#include <tuple>
 
+#include "tests/builder/codeview_builder.h"
 #include "tests/builder/ne_builder.h"
 
 using namespace nebuild;
@@ -31,6 +33,26 @@ int main(int argc, char** argv) {
 
     b.fixed_entries(1, {{0x0000}, {0x0008}}).movable_entries({{1, 0x0020}});
     b.resident_name("WEP", 1).nonresident_name("SampleInit", 2).nonresident_name("SampleWork", 3);
+
+    codeview_builder cv("NB09");
+    cv_older_module module;
+    module.segment = 1;
+    module.size = 0x0040;
+    module.name = "sample.c";
+    cv.subsection(older_module_subsection(module));
+    std::vector<cv_public> publics;
+    for (auto [segment, offset, type, name] :
+         {std::tuple{1, 0x0000, 0x0000, "WEP"}, std::tuple{1, 0x0008, 0x0081, "SampleInit"},
+          std::tuple{1, 0x0020, 0x00C0, "SampleWork"}, std::tuple{2, 0x0000, 0x0085, "_counter"}}) {
+        cv_public p;
+        p.segment = static_cast<std::uint16_t>(segment);
+        p.offset = static_cast<std::uint16_t>(offset);
+        p.type = static_cast<std::uint16_t>(type);
+        p.name = name;
+        publics.push_back(p);
+    }
+    cv.subsection(publics_subsection(publics));
+    b.trailing(cv.build());
 
     std::ofstream out(argv[1], std::ios::binary);
     bytes file = b.build();
