@@ -98,43 +98,40 @@ void segment_fixups::print_source_type(std::uint16_t location, const ne::relocat
         auto low_byte = static_cast<std::int8_t>(record.target_low & 0xFF);
         image_.set_word(location, static_cast<std::uint16_t>(static_cast<std::int16_t>(low_byte)));
     }
-    const bool add = record.additive();
-    switch (record.nr_stype) {
-    case ne::NR_STYPE_LOBYTE:
-        out.str("BYT");
-        if (add) out.str(" ADD+").hex(image_.byte_at(location), 2);
-        break;
-    case ne::NR_STYPE_SEGMENT:
-        out.str("SEG");
-        if (add) print_word_addend(location);
-        break;
-    case ne::NR_STYPE_FAR_POINTER:
-        out.str("PTR");
-        if (add) out.str(" ADD+").hex(image_.dword_at(location), 8);
-        break;
-    case ne::NR_STYPE_OFFSET:
-        out.str("OFF");
-        if (add) print_word_addend(location);
-        break;
-    case ne::NR_STYPE_POINTER48:
-        out.str("P48");
-        if (add) out.str(" ADD+").hex(image_.word_at(location), 4).ch(':').hex(image_.dword_at(location + 2u), 8);
-        break;
-    case ne::NR_STYPE_OFFSET32:
-        out.str("O32");
-        if (add) out.str(" ADD+").hex(image_.dword_at(location), 8);
-        break;
-    default:
-        out.str("???");
-        if (add) out.str(" ADD????");
-        break;
+    out.str(source_type_name(record.nr_stype));
+    if (record.additive()) print_addend(location, record.nr_stype);
+}
+
+std::string_view source_type_name(std::uint8_t nr_stype) {
+    switch (nr_stype) {
+    case ne::NR_STYPE_LOBYTE: return "BYT";
+    case ne::NR_STYPE_SEGMENT: return "SEG";
+    case ne::NR_STYPE_FAR_POINTER: return "PTR";
+    case ne::NR_STYPE_OFFSET: return "OFF";
+    case ne::NR_STYPE_POINTER48: return "P48";
+    case ne::NR_STYPE_OFFSET32: return "O32";
+    default: return "???";
     }
 }
 
-// A zero word adds nothing and is not shown.
-void segment_fixups::print_word_addend(std::uint16_t location) {
-    const std::uint16_t value = image_.word_at(location);
-    if (value != 0) run_.out.str(" ADD+").hex(value, 4);
+// The value the location holds for the target to be added to, as wide as
+// the source type.
+void segment_fixups::print_addend(std::uint16_t location, std::uint8_t nr_stype) {
+    text_output& out = run_.out;
+    switch (nr_stype) {
+    case ne::NR_STYPE_LOBYTE: out.str(" ADD+").hex(image_.byte_at(location), 2); break;
+    case ne::NR_STYPE_SEGMENT:
+    case ne::NR_STYPE_OFFSET:
+        // A zero word adds nothing and is not shown.
+        if (std::uint16_t value = image_.word_at(location); value != 0) out.str(" ADD+").hex(value, 4);
+        break;
+    case ne::NR_STYPE_FAR_POINTER:
+    case ne::NR_STYPE_OFFSET32: out.str(" ADD+").hex(image_.dword_at(location), 8); break;
+    case ne::NR_STYPE_POINTER48:
+        out.str(" ADD+").hex(image_.word_at(location), 4).ch(':').hex(image_.dword_at(location + 2u), 8);
+        break;
+    default: out.str(" ADD????"); break;
+    }
 }
 
 void list_gp_table(listing& run, const segment_image& image) {

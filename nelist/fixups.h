@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string_view>
 
 #include "neformat/byte_view.h"
 #include "neformat/records.h"
@@ -43,7 +44,7 @@ private:
     void print_target(const fixup_line& line);
     std::string_view module_text(const fixup_line& line);
     void print_source_type(std::uint16_t location, const ne::relocation_record& record);
-    void print_word_addend(std::uint16_t location);
+    void print_addend(std::uint16_t location, std::uint8_t nr_stype);
 
     listing& run_;
     fixup_line& last_fixup_;
@@ -54,6 +55,9 @@ private:
     // together take at most one step per location.
     std::bitset<0x10000> visited_;
 };
+
+// "BYT", "SEG", "PTR", "OFF", "P48", "O32", or "???" for any other source type.
+std::string_view source_type_name(std::uint8_t nr_stype);
 
 // The [g] lines of the __GP table, which lies in `image` at the entry's offset.
 void list_gp_table(listing& run, const segment_image& image);

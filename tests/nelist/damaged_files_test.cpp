@@ -9,15 +9,6 @@ namespace nelist_test {
 namespace {
 
 using namespace nebuild;
-using ne::NR_STYPE_FAR_POINTER;
-using ne::NR_STYPE_LOBYTE;
-using ne::NR_STYPE_OFFSET;
-using ne::NR_STYPE_POINTER48;
-using ne::NR_STYPE_SEGMENT;
-
-std::string reloc_line(std::uint16_t location, const std::string& rest) {
-    return "\t1\t" + hex(location, 4) + "\t" + rest + "\n";
-}
 
 // The whole listing of a program named TEST without entries.
 run_result program_listing(const ne_image& image, const std::string& modrefs, const std::string& relocs) {
@@ -38,8 +29,8 @@ TEST(DamagedFiles, ModuleIndexOutsideTheModuleTable) {
     ne_image image = b.build_image();
     EXPECT_EQ(list(image.file, {"-NOB"}),
               program_listing(image, "\tKERNEL\n",
-                              reloc_line(0x00, "[m]  5\tOFF") + reloc_line(0x02, "[m]  6\tOFF") +
-                                  reloc_line(0x04, "[m]  7\tOFF") + reloc_line(0x06, "[i]  Proc\tOFF")));
+                              reloc_line(1, 0x00, "[m]  5\tOFF") + reloc_line(1, 0x02, "[m]  6\tOFF") +
+                                  reloc_line(1, 0x04, "[m]  7\tOFF") + reloc_line(1, 0x06, "[i]  Proc\tOFF")));
 }
 
 TEST(DamagedFiles, NameOffsetsOutsideTheImportedNamesBlock) {
@@ -61,8 +52,8 @@ TEST(DamagedFiles, NameOffsetsOutsideTheImportedNamesBlock) {
     ne_image image = b.build_image();
     EXPECT_EQ(list(image.file, {"-NOB"}),
               program_listing(image, "\tKERNEL\n\tA\n\t\n\t\n\t\n",
-                              reloc_line(0x00, "[i] KERNEL \tOFF") + reloc_line(0x02, "[i] A A\tOFF") +
-                                  reloc_line(0x04, "[i]  KERNEL\tOFF")));
+                              reloc_line(1, 0x00, "[i] KERNEL \tOFF") + reloc_line(1, 0x02, "[i] A A\tOFF") +
+                                  reloc_line(1, 0x04, "[i]  KERNEL\tOFF")));
 }
 
 TEST(DamagedFiles, AutomaticDataSegmentBeyondTheSegmentTable) {
@@ -98,13 +89,13 @@ TEST(DamagedFiles, LocationsBeyondTheSegmentImage) {
     ne_image image = b.build_image();
     EXPECT_EQ(list(image.file, {"-NOB"}),
               program_listing(image, "\tKERNEL\n",
-                              reloc_line(0x20, "[m] KERNEL 1\tOFF") + reloc_line(0x0F, "[m] KERNEL 2\tOFF") +
-                                  reloc_line(0x00, "[m] KERNEL 3\tOFF") + reloc_line(0x30, "[m] KERNEL 3\tOFF") +
-                                  reloc_line(0x0E, "[m] KERNEL 4\tPTR ADD+0000ffff") +
-                                  reloc_line(0x0C, "[m] KERNEL 5\tP48 ADD+ffff:0000ffff") +
-                                  reloc_line(0x0F, "[m] KERNEL 6\tSEG ADD+0001") +
-                                  reloc_line(0x40, "[m] KERNEL 7\tBYT ADD+00") +
-                                  reloc_line(0x30, "[m] KERNEL 8\tSEG")));
+                              reloc_line(1, 0x20, "[m] KERNEL 1\tOFF") + reloc_line(1, 0x0F, "[m] KERNEL 2\tOFF") +
+                                  reloc_line(1, 0x00, "[m] KERNEL 3\tOFF") + reloc_line(1, 0x30, "[m] KERNEL 3\tOFF") +
+                                  reloc_line(1, 0x0E, "[m] KERNEL 4\tPTR ADD+0000ffff") +
+                                  reloc_line(1, 0x0C, "[m] KERNEL 5\tP48 ADD+ffff:0000ffff") +
+                                  reloc_line(1, 0x0F, "[m] KERNEL 6\tSEG ADD+0001") +
+                                  reloc_line(1, 0x40, "[m] KERNEL 7\tBYT ADD+00") +
+                                  reloc_line(1, 0x30, "[m] KERNEL 8\tSEG")));
 }
 
 TEST(DamagedFiles, ChainsThatLoopOrMeetEndThere) {
@@ -122,10 +113,10 @@ TEST(DamagedFiles, ChainsThatLoopOrMeetEndThere) {
     ne_image image = b.build_image();
     EXPECT_EQ(list(image.file, {"-NOB"}),
               program_listing(image, "\tKERNEL\n",
-                              reloc_line(0x10, "[m] KERNEL 1\tOFF") + reloc_line(0x20, "[m] KERNEL 1\tOFF") +
-                                  reloc_line(0x30, "[m] KERNEL 2\tOFF") + reloc_line(0x40, "[m] KERNEL 3\tOFF") +
-                                  reloc_line(0x50, "[m] KERNEL 3\tOFF") + reloc_line(0x44, "[m] KERNEL 4\tOFF") +
-                                  reloc_line(0x48, "[m] KERNEL 4\tOFF") + reloc_line(0x4C, "[m] KERNEL 4\tOFF")));
+                              reloc_line(1, 0x10, "[m] KERNEL 1\tOFF") + reloc_line(1, 0x20, "[m] KERNEL 1\tOFF") +
+                                  reloc_line(1, 0x30, "[m] KERNEL 2\tOFF") + reloc_line(1, 0x40, "[m] KERNEL 3\tOFF") +
+                                  reloc_line(1, 0x50, "[m] KERNEL 3\tOFF") + reloc_line(1, 0x44, "[m] KERNEL 4\tOFF") +
+                                  reloc_line(1, 0x48, "[m] KERNEL 4\tOFF") + reloc_line(1, 0x4C, "[m] KERNEL 4\tOFF")));
 }
 
 TEST(DamagedFiles, RecordsSharingOneChainOverAWholeSegmentWalkItOnce) {
@@ -140,9 +131,9 @@ TEST(DamagedFiles, RecordsSharingOneChainOverAWholeSegmentWalkItOnce) {
     std::string relocs;
     for (unsigned i = 0; i < 8191; ++i) {
         code.reloc(import_ordinal(NR_STYPE_OFFSET, 0, 1, 1));
-        relocs += reloc_line(0, "[m] KERNEL 1\tOFF");
+        relocs += reloc_line(1, 0, "[m] KERNEL 1\tOFF");
         for (std::uint32_t at = 2; i == 0 && at < LENGTH; at += 2) {
-            relocs += reloc_line(static_cast<std::uint16_t>(at), "[m] KERNEL 1\tOFF");
+            relocs += reloc_line(1, static_cast<std::uint16_t>(at), "[m] KERNEL 1\tOFF");
         }
     }
     b.add_segment(code);
@@ -173,7 +164,7 @@ TEST(DamagedFiles, GpTableRunningOffItsSegment) {
                   (run_result{header_lines() +
                                   entry_section("TEST", "\t1\t" + hex(c.offset, 4) + "\t1\t" + padded("__GP") + "\n") +
                                   segment_section(image) + modref_section("\tKERNEL\n") +
-                                  reloc_section(reloc_line(0x00, "[m] KERNEL 1\tOFF") + c.lines),
+                                  reloc_section(reloc_line(1, 0x00, "[m] KERNEL 1\tOFF") + c.lines),
                               "", 0}));
     }
 }
@@ -187,8 +178,8 @@ TEST(DamagedFiles, MovableOrdinalBeyondTheEntrySlots) {
     ne_image image = b.build_image();
     EXPECT_EQ(list(image.file, {"-NOB"}),
               program_listing(image, "",
-                              reloc_line(0x00, "[n] Last /* TEST 4095 */\tOFF") +
-                                  reloc_line(0x02, "[m] TEST 5000\tOFF")));
+                              reloc_line(1, 0x00, "[n] Last /* TEST 4095 */\tOFF") +
+                                  reloc_line(1, 0x02, "[m] TEST 5000\tOFF")));
 }
 
 TEST(DamagedFiles, BundleCrossingOrdinal4095) {
@@ -250,9 +241,9 @@ TEST(DamagedFiles, SegmentOf64KB) {
     ne_image image = b.build_image();
     EXPECT_EQ(list(image.file, {"-NOB"}),
               program_listing(image, "\tKERNEL\n",
-                              reloc_line(0x0100, "[m] KERNEL 1\tOFF") +
-                                  reloc_line(0xFFFE, "[m] KERNEL 2\tOFF ADD+00ff") +
-                                  reloc_line(0xFFFE, "[m] KERNEL 3\tOFF")));
+                              reloc_line(1, 0x0100, "[m] KERNEL 1\tOFF") +
+                                  reloc_line(1, 0xFFFE, "[m] KERNEL 2\tOFF ADD+00ff") +
+                                  reloc_line(1, 0xFFFE, "[m] KERNEL 3\tOFF")));
 }
 
 TEST(DamagedFiles, NonresidentEntryCutByTheTableEnd) {

@@ -2,6 +2,8 @@
 // -EXPORTS and -DESCRIPTION runs.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/nelist/listing_text.h"
 #include "tests/nelist/run_nelist_helper.h"
 
@@ -197,30 +199,24 @@ TEST(Entries, AtMost4095Ordinals) {
 }
 
 TEST(Entries, ModuleNameFromTheResidentTable) {
-    auto resident = [](std::vector<std::pair<std::string, std::uint16_t>> names) {
-        bytes table;
-        for (const auto& [name, ordinal] : names) {
-            put_pascal(table, name);
-            put_u16(table, ordinal);
-        }
-        put_u8(table, 0);
-        return table;
-    };
     const std::string long_name = "AnEntryNameThatIsLongerThanThirtyColumns";
     struct module_case {
         std::string name;
-        bytes table;
+        std::function<void(ne_builder&)> names;
         std::string module;
     };
     const std::vector<module_case> cases = {
-        {"no module name", resident({{long_name, 1}}), "(null)"},
-        {"the later one wins", resident({{"FIRST", 0}, {long_name, 1}, {"SECOND", 0}}), "SECOND"},
-        {"empty", resident({{std::string("\0", 1), 0}, {long_name, 1}}), ""},
+        {"no module name",
+         [](ne_builder& b) { b.patch_header([](ne::ne_header& h) { h.ne_flags |= ne::NE_FLAGS_LIBRARY; }); },
+         "(null)"},
+        {"the later one wins", [](ne_builder& b) { b.library("FIRST").resident_name("SECOND", 0); }, "SECOND"},
+        {"empty", [](ne_builder& b) { b.library(std::string("\0", 1)); }, ""},
     };
     for (const module_case& c : cases) {
         SCOPED_TRACE(c.name);
         ne_builder b;
-        b.library("UNUSED").add_segment(code_segment(16)).fixed_entries(1, {{0}}).resident_table_bytes(c.table);
+        c.names(b);
+        b.add_segment(code_segment(16)).fixed_entries(1, {{0}}).resident_name(long_name, 1);
         ne_image image = b.build_image();
         // A name longer than the column is written whole.
         EXPECT_EQ(list(image.file, {"-NOB"}),

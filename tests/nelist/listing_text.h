@@ -10,6 +10,13 @@
 
 namespace nelist_test {
 
+using ne::NR_STYPE_FAR_POINTER;
+using ne::NR_STYPE_LOBYTE;
+using ne::NR_STYPE_OFFSET;
+using ne::NR_STYPE_OFFSET32;
+using ne::NR_STYPE_POINTER48;
+using ne::NR_STYPE_SEGMENT;
+
 inline std::string hex(unsigned value, int digits = 1) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*x", digits, value);
@@ -47,6 +54,10 @@ inline std::string segment_section(const nebuild::ne_image& image, const std::st
 
 inline std::string modref_section(const std::string& lines = "") {
     return "begin modref\n" + lines + "\n";
+}
+
+inline std::string reloc_line(unsigned segment_number, std::uint16_t location, const std::string& rest) {
+    return "\t" + std::to_string(segment_number) + "\t" + hex(location, 4) + "\t" + rest + "\n";
 }
 
 inline std::string reloc_section(const std::string& lines, const std::string& start = "\t0\t0000") {

@@ -9,16 +9,6 @@ namespace nelist_test {
 namespace {
 
 using namespace nebuild;
-using ne::NR_STYPE_FAR_POINTER;
-using ne::NR_STYPE_LOBYTE;
-using ne::NR_STYPE_OFFSET;
-using ne::NR_STYPE_OFFSET32;
-using ne::NR_STYPE_POINTER48;
-using ne::NR_STYPE_SEGMENT;
-
-std::string reloc_line(unsigned segment_number, std::uint16_t location, const std::string& rest) {
-    return "\t" + std::to_string(segment_number) + "\t" + hex(location, 4) + "\t" + rest + "\n";
-}
 
 TEST(Relocations, EveryTargetKindAndSourceType) {
     ne_builder b;
