@@ -1,5 +1,6 @@
 #include "nelist/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,22 +10,34 @@ namespace nelist {
 
 namespace {
 
+// Tables such as the resident names are read a few bytes at a time, so reads
+// are served from one window of the file; only a read that misses it costs a
+// seek and a read of the file, and large blocks bypass it.
 class disk_file : public input_file {
 public:
-    explicit disk_file(std::FILE* file) : file_(file) {}
+    explicit disk_file(std::FILE* file) : file_(file), window_(WINDOW_SIZE) {
+        std::setvbuf(file_, nullptr, _IONBF, 0);  // the window is the only buffer
+    }
     ~disk_file() override { std::fclose(file_); }
     disk_file(const disk_file&) = delete;
     disk_file& operator=(const disk_file&) = delete;
 
     std::ptrdiff_t read_at(std::uint64_t offset, std::uint8_t* buffer,
                            std::size_t count) override {
-        if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) return 0;
-        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return -1;
-        std::size_t got = std::fread(buffer, 1, count, file_);
-        if (got < count && std::ferror(file_)) {
-            std::clearerr(file_);
-            return -1;
+        if (count >= WINDOW_SIZE / 2) return read_file(offset, buffer, count);
+        if (!in_window(offset, count)) {
+            std::ptrdiff_t got = read_file(offset, window_.data(), WINDOW_SIZE);
+            if (got < 0) {
+                window_filled_ = false;
+                return -1;
+            }
+            window_filled_ = true;
+            window_start_ = offset;
+            window_length_ = static_cast<std::size_t>(got);
         }
+        std::size_t skip = static_cast<std::size_t>(offset - window_start_);
+        std::size_t got = std::min(count, window_length_ - skip);
+        if (got != 0) std::memcpy(buffer, window_.data() + skip, got);
         return static_cast<std::ptrdiff_t>(got);
     }
 
@@ -35,7 +48,34 @@ public:
     }
 
 private:
+    static constexpr std::size_t WINDOW_SIZE = 1 << 15;
+
+    // True when the window holds the bytes, or holds the end of the file
+    // and the read starts inside it.
+    bool in_window(std::uint64_t offset, std::size_t count) const {
+        if (!window_filled_ || offset < window_start_ || offset - window_start_ > window_length_) {
+            return false;
+        }
+        std::uint64_t skip = offset - window_start_;
+        return skip + count <= window_length_ || window_length_ < WINDOW_SIZE;
+    }
+
+    std::ptrdiff_t read_file(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) {
+        if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) return 0;
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return -1;
+        std::size_t got = std::fread(buffer, 1, count, file_);
+        if (got < count && std::ferror(file_)) {
+            std::clearerr(file_);
+            return -1;
+        }
+        return static_cast<std::ptrdiff_t>(got);
+    }
+
     std::FILE* file_;
+    std::vector<std::uint8_t> window_;
+    bool window_filled_ = false;
+    std::uint64_t window_start_ = 0;
+    std::size_t window_length_ = 0;
 };
 
 class disk_file_system : public file_system {
