@@ -1,8 +1,10 @@
 # The two commands a new user needs, and the longer-running checks.
 #   make demo   builds the tools and lists the bundled sample executable
 #   make test   builds and runs every test, then again under ASan and UBSan
-#   make fuzz   runs the fuzz targets (FUZZ_SECONDS each, default 60)
+#   make fuzz   fuzzes nelist in every listing mode for FUZZ_SECONDS (default 60;
+#               FUZZ_MODE=each gives each mode that long; see fuzz/run.sh)
 #   make bench  times the listings of generated files against `cat`
+#               (needs hyperfine and GNU time)
 
 BUILD ?= build
 JOBS ?= $(shell nproc)

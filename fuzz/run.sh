@@ -10,6 +10,7 @@
 #                 full exports description magic noreloc cvblanks, or each
 #   FUZZ_JOBS     parallel fuzzing processes, default: the number of cores
 #   FUZZ_TIMEOUT  seconds one input may take before it counts as a hang, default 10
+#   FUZZ_MAX_LEN  largest input in bytes, default 16384
 #   BUILD         build directory, default build
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,7 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 FUZZ_MODE=${FUZZ_MODE:-all}
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
 FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-10}
+FUZZ_MAX_LEN=${FUZZ_MAX_LEN:-16384}
 
 dir=$BUILD/fuzz
 seeds=$dir/seeds
@@ -36,10 +38,16 @@ mkdir -p "$corpus" "$artifacts"
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Named stack frames in the reports, wherever the symbolizer is installed.
+symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true)
+if [ -n "$symbolizer" ]; then export ASAN_SYMBOLIZER_PATH=$symbolizer; fi
 
-# A no block nelist makes reaches 64 KB, so a large allocation is a finding.
-limits=(-timeout="$FUZZ_TIMEOUT" -rss_limit_mb=2048 -malloc_limit_mb=64 -max_len=65536
-        -detect_leaks=1 -print_funcs=0 -artifact_prefix="$artifacts/")
+# No block that nelist makes reaches 64 KB, so a large allocation is a finding.
+# Inputs up to FUZZ_MAX_LEN bytes: a 16 KB file already reaches every table
+# (reads past its end give zeros), and the largest listing such a file can
+# ask for (segments sharing one block of records) stays far below the time limit.
+limits=(-timeout="$FUZZ_TIMEOUT" -rss_limit_mb=2048 -malloc_limit_mb=64 -max_len="$FUZZ_MAX_LEN"
+        -detect_leaks=1 -artifact_prefix="$artifacts/")
 
 report() {
   echo "nelist fuzz: $1; inputs in $artifacts:" >&2
@@ -59,11 +67,17 @@ fi
 tail -n 1 "$dir/replay.log"
 
 fuzz_one() {
-  echo "==> fuzzing mode $1 for ${FUZZ_SECONDS}s with $FUZZ_JOBS jobs"
+  local log=$dir/fuzz-$1.log status=0
+  echo "==> fuzzing mode $1 for ${FUZZ_SECONDS}s with $FUZZ_JOBS jobs (log: $log)"
   FUZZ_MODE=$1 "$fuzzer" -fork="$FUZZ_JOBS" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
-    -max_total_time="$FUZZ_SECONDS" -dict=fuzz/nelist.dict "${limits[@]}" "$corpus" "$seeds" \
-    || report "fuzzing mode $1 found a failure"
-  [ -z "$(ls -A "$artifacts")" ] || report "fuzzing mode $1 found a failure"
+    -max_total_time="$FUZZ_SECONDS" -dict=fuzz/nelist.dict "${limits[@]}" "$corpus" "$seeds" 2>&1 \
+    | tee "$log" | { grep --line-buffered -E '^#[0-9]+:|^INFO: (fuzzed|exiting)' || true; } \
+    || status=$?
+  if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
+    grep -v 'NEW_FUNC' "$log" | tail -n 80 >&2
+    report "fuzzing mode $1 found a failure"
+  fi
+  echo "==> mode $1: $(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#') executions, no findings"
 }
 
 if [ "$FUZZ_MODE" = each ]; then

@@ -1,0 +1,112 @@
+#include "bench/bench_inputs.h"
+
+#include <cstdio>
+
+#include "tests/builder/codeview_builder.h"
+
+namespace nelist_bench {
+
+namespace {
+
+using namespace nebuild;
+
+constexpr std::uint16_t SEGMENT_BYTES = 0xFFFF;   // the largest ns_cbseg below 64 KB
+constexpr unsigned RECORDS_PER_SEGMENT = 8191;    // the most records a segment may have
+constexpr std::uint16_t RECORD_STEP = 8;
+
+std::string numbered(const char* stem, unsigned n) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%04u", stem, n);
+    return text;
+}
+
+// Record k fixes up location 8k; the kinds of target and of source rotate so
+// that every line form of the section is written. A non-additive record's
+// chain ends at its own location.
+segment relocated_segment(std::uint16_t procedure_name) {
+    segment s = code_segment(SEGMENT_BYTES, 0x90);
+    for (unsigned k = 0; k < RECORDS_PER_SEGMENT; ++k) {
+        auto at = static_cast<std::uint16_t>(k * RECORD_STEP);
+        relocation r;
+        switch (k % 5) {
+        case 0: r = import_ordinal(ne::NR_STYPE_FAR_POINTER, at, 1, static_cast<std::uint16_t>(k)); break;
+        case 1: r = import_name(ne::NR_STYPE_FAR_POINTER, at, 2, procedure_name); break;
+        case 2: r = internal_fixed(ne::NR_STYPE_OFFSET, at, 1, static_cast<std::uint16_t>(k)); break;
+        case 3: r = internal_movable(ne::NR_STYPE_SEGMENT, at, static_cast<std::uint16_t>(1 + k % 2)); break;
+        default: r = additive(import_ordinal(ne::NR_STYPE_OFFSET, at, 3, 100)); break;
+        }
+        s.word(at, r.flags & ne::NR_ADDITIVE ? static_cast<std::uint16_t>(k) : 0xFFFF);
+        s.reloc(r);
+    }
+    return s;
+}
+
+}  // namespace
+
+bytes relocations_file(unsigned segments) {
+    ne_builder b;
+    b.library("RELOCS").align(9).module_ref("KERNEL").module_ref("USER").module_ref("GDI");
+    std::uint16_t procedure = b.imported_name("GetProcAddress");
+    segment s = relocated_segment(procedure);
+    for (unsigned i = 0; i < segments; ++i) b.add_segment(s);
+    b.movable_entries({{1, 0x0000}, {1, 0x0010}}).resident_name("Named", 1);
+    return b.build();
+}
+
+bytes exports_file(unsigned entries) {
+    ne_builder b;
+    b.library("EXPORTS").description("Exports at the limit of the entry table");
+    b.add_segment(code_segment(0x4000)).add_segment(data_segment(0x10)).autodata(2);
+    std::vector<fixed_entry> fixed(entries);
+    for (unsigned i = 0; i < entries; ++i) fixed[i].offset = static_cast<std::uint16_t>(i * 4);
+    b.fixed_entries(1, fixed);
+    for (unsigned ordinal = 1; ordinal <= entries; ++ordinal) {
+        auto o = static_cast<std::uint16_t>(ordinal);
+        if (ordinal % 2) {
+            b.resident_name(numbered("ResidentExport", ordinal), o);
+        } else {
+            b.nonresident_name(numbered("NonresidentExport", ordinal), o);
+        }
+    }
+    return b.build();
+}
+
+bytes codeview_file(unsigned symbol_bytes) {
+    // Names of 21 characters make records of exactly 32 bytes.
+    static constexpr std::uint16_t TYPES[] = {0x0081, 0x00C0, 0x0001, 0x0000, 0x0183};
+    cv_global_publics globals;
+    for (unsigned i = 0; i < symbol_bytes / 32; ++i) {
+        globals.publics.push_back({static_cast<std::uint16_t>(1 + i % 2), static_cast<std::uint16_t>(i * 2),
+                                   TYPES[i % 5], numbered("_global_symbol_00", i), {}});
+    }
+    bytes codeview = codeview_builder("NB07")
+                         .subsection(module_subsection({{{1, 0, 0x4000}, {2, 0, 0x0010}}, "bench.c", {}, {}}))
+                         .subsection(global_publics_subsection(globals))
+                         .build();
+    return ne_builder().library("SYMBOLS").add_segment(code_segment(0x4000)).add_segment(data_segment(0x10))
+        .autodata(2).trailing(codeview).build();
+}
+
+bytes small_file() {
+    ne_builder b;
+    b.library("SMALL").description("A small library");
+    segment code = code_segment(0x40, 0x90);
+    code.word(0x10, 0xFFFF).reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x10, 1, 5));
+    b.module_ref("KERNEL").add_segment(code).add_segment(data_segment(0x20)).autodata(2);
+    b.fixed_entries(1, {{0x0000}, {0x0008}}).resident_name("WEP", 1).nonresident_name("SmallWork", 2);
+    return b.build();
+}
+
+std::vector<bench_input> bench_inputs() {
+    return {
+        {"small", small_file()},
+        {"relocs-10x8191", relocations_file(10)},
+        {"relocs-40x8191", relocations_file(40)},
+        {"exports-1023", exports_file(1023)},
+        {"exports-4095", exports_file(4095)},
+        {"codeview-16320", codeview_file(16320)},
+        {"codeview-65280", codeview_file(65280)},
+    };
+}
+
+}  // namespace nelist_bench
