@@ -49,6 +49,12 @@ if [ -n "$symbolizer" ]; then export ASAN_SYMBOLIZER_PATH=$symbolizer; fi
 limits=(-timeout="$FUZZ_TIMEOUT" -rss_limit_mb=2048 -malloc_limit_mb=64 -max_len="$FUZZ_MAX_LEN"
         -detect_leaks=1 -artifact_prefix="$artifacts/")
 
+# The sanitizer's or libFuzzer's report in a log, without the lines before it.
+show_report() {
+  { sed -n '/ERROR: \|runtime error\|nelist fuzzer: /,$p' "$1" | grep -v 'NEW_FUNC' | head -n 80
+    echo "(whole log: $1)"; } >&2
+}
+
 report() {
   echo "nelist fuzz: $1; inputs in $artifacts:" >&2
   ls -l "$artifacts" >&2
@@ -61,7 +67,7 @@ report() {
 echo "==> replaying $(ls "$seeds" | wc -l) seeds and $(ls "$corpus" | wc -l) kept inputs"
 if ! FUZZ_MODE=all "$fuzzer" -runs=0 "${limits[@]}" "$seeds" "$corpus" >"$dir/replay.log" 2>&1 \
    || [ -n "$(ls -A "$artifacts")" ]; then
-  tail -n 60 "$dir/replay.log" >&2
+  show_report "$dir/replay.log"
   report "an input of the corpus fails"
 fi
 tail -n 1 "$dir/replay.log"
@@ -74,7 +80,7 @@ fuzz_one() {
     | tee "$log" | { grep --line-buffered -E '^#[0-9]+:|^INFO: (fuzzed|exiting)' || true; } \
     || status=$?
   if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
-    grep -v 'NEW_FUNC' "$log" | tail -n 80 >&2
+    show_report "$log"
     report "fuzzing mode $1 found a failure"
   fi
   echo "==> mode $1: $(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#') executions, no findings"
