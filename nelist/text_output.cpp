@@ -4,7 +4,8 @@
 
 namespace nelist {
 
-text_output::text_output(std::ostream& sink) : sink_(sink), buffer_(new char[CAPACITY]) {}
+text_output::text_output(std::ostream& sink)
+    : sink_(sink), block_(new char8_t[CAPACITY]), next_(block_.get()), end_(block_.get() + CAPACITY) {}
 
 text_output& text_output::sdec(std::int32_t value) {
     if (value < 0) {
@@ -22,18 +23,18 @@ text_output& text_output::left(std::string_view text, std::size_t width) {
 
 text_output& text_output::str_in_pieces(std::string_view text) {
     while (!text.empty()) {
-        if (used_ == CAPACITY) spill();
-        std::size_t piece = std::min(text.size(), CAPACITY - used_);
-        std::memcpy(buffer_.get() + used_, text.data(), piece);
-        used_ += piece;
+        if (next_ == end_) spill();
+        std::size_t piece = std::min(text.size(), room_left());
+        std::memcpy(next_, text.data(), piece);
+        next_ += piece;
         text.remove_prefix(piece);
     }
     return *this;
 }
 
 void text_output::spill() {
-    sink_.write(buffer_.get(), static_cast<std::streamsize>(used_));
-    used_ = 0;
+    sink_.write(reinterpret_cast<const char*>(block_.get()), next_ - block_.get());
+    next_ = block_.get();
 }
 
 void text_output::flush() {
