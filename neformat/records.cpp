@@ -65,17 +65,6 @@ std::optional<segment_entry> decode_segment_entry(byte_view b) {
     return segment_entry{word_at(b, 0), word_at(b, 2), word_at(b, 4), word_at(b, 6)};
 }
 
-std::optional<relocation_record> decode_relocation_record(byte_view b) {
-    if (b.size() < relocation_record::SIZE) return std::nullopt;
-    relocation_record r;
-    r.nr_stype = byte_at(b, 0);
-    r.nr_flags = byte_at(b, 1);
-    r.nr_soff = word_at(b, 2);
-    r.target_low = word_at(b, 4);
-    r.target_high = word_at(b, 6);
-    return r;
-}
-
 std::optional<sym1_header> decode_sym1_header(byte_view b) {
     if (b.size() < sym1_header::SIZE) return std::nullopt;
     return sym1_header{word_at(b, 0x00), word_at(b, 0x02), word_at(b, 0x04), dword_at(b, 0x06),

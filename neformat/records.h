@@ -174,7 +174,27 @@ struct dll_directory_entry {
 std::optional<mz_header> decode_mz_header(byte_view bytes);
 std::optional<ne_header> decode_ne_header(byte_view bytes);
 std::optional<segment_entry> decode_segment_entry(byte_view bytes);
-std::optional<relocation_record> decode_relocation_record(byte_view bytes);
+// Decodes into `r` and returns true, or returns false when the bytes are too
+// few. Inline, and field by field into the caller's record: listings decode
+// hundreds of thousands of records.
+inline bool decode_relocation_record(byte_view bytes, relocation_record& r) {
+    if (bytes.size() < relocation_record::SIZE) return false;
+    const std::uint8_t* p = bytes.data();
+    auto word = [p](std::size_t at) { return static_cast<std::uint16_t>(p[at] | p[at + 1] << 8); };
+    r.nr_stype = p[0];
+    r.nr_flags = p[1];
+    r.nr_soff = word(2);
+    r.target_low = word(4);
+    r.target_high = word(6);
+    return true;
+}
+
+inline std::optional<relocation_record> decode_relocation_record(byte_view bytes) {
+    relocation_record r;
+    if (!decode_relocation_record(bytes, r)) return std::nullopt;
+    return r;
+}
+
 std::optional<sym1_header> decode_sym1_header(byte_view bytes);
 std::optional<p2_header> decode_p2_header(byte_view bytes);
 std::optional<dll_directory_header> decode_dll_directory_header(byte_view bytes);

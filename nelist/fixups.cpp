@@ -2,6 +2,7 @@
 
 #include "nelist/entries.h"
 #include "nelist/imported_names.h"
+#include "nelist/line_writer.h"
 #include "nelist/listing.h"
 #include "nelist/name_text.h"
 #include "nelist/segment_image.h"
@@ -10,24 +11,25 @@ namespace nelist {
 
 void segment_fixups::list_fixups(ne::byte_view records) {
     const std::vector<entry_slot>& slots = run_.entries.entry_slots;
-    for (std::size_t at = 0; records.contains(at, ne::relocation_record::SIZE);
+    // Each record is decoded in place: it is the one its line shows, and the
+    // chain lines after it show it again.
+    ne::relocation_record& r = last_fixup_.record;
+    for (std::size_t at = 0; ne::decode_relocation_record(records.tail(at), r);
          at += ne::relocation_record::SIZE) {
-        const ne::relocation_record r =
-            *ne::decode_relocation_record(*records.slice(at, ne::relocation_record::SIZE));
         // Taken before the record's own line can rewrite the location.
         const std::uint16_t next = image_.link_at(r.nr_soff);
         switch (r.target_type()) {
         case ne::NR_INTERNAL_REF:
             if (r.nr_segno() != ne::NR_MOVABLE_SEGMENT) {
-                print_fixup(r.nr_soff, 's', r.nr_segno(), r.nr_entry(), r);
+                print_fixup(r.nr_soff, 's', r.nr_segno(), r.nr_entry());
             } else if (r.nr_entry() < slots.size() && slots[r.nr_entry()].name) {
-                print_fixup(r.nr_soff, 'n', 0, r.nr_entry(), r);
+                print_fixup(r.nr_soff, 'n', 0, r.nr_entry());
             } else {
-                print_fixup(r.nr_soff, 'm', OWN_MODULE, r.nr_entry(), r);
+                print_fixup(r.nr_soff, 'm', OWN_MODULE, r.nr_entry());
             }
             break;
-        case ne::NR_IMPORT_ORDINAL: print_fixup(r.nr_soff, 'm', r.nr_mod(), r.nr_proc(), r); break;
-        case ne::NR_IMPORT_NAME: print_fixup(r.nr_soff, 'i', r.nr_mod(), r.nr_proc(), r); break;
+        case ne::NR_IMPORT_ORDINAL: print_fixup(r.nr_soff, 'm', r.nr_mod(), r.nr_proc()); break;
+        case ne::NR_IMPORT_NAME: print_fixup(r.nr_soff, 'i', r.nr_mod(), r.nr_proc()); break;
         default:
             // An operating-system fixup has no line, and its chain would
             // only repeat the target of some earlier record.
@@ -42,7 +44,7 @@ void segment_fixups::walk_chain(std::uint16_t start, std::uint16_t next) {
     for (std::uint16_t location = next; location != CHAIN_END && !visited_.test(location);) {
         visited_.set(location);
         const std::uint16_t link = image_.link_at(location);
-        print_fixup(location, CHAIN_LINE, 0, 0, last_fixup_.record);
+        print_fixup(location, CHAIN_LINE, 0, 0);
         // The first chained location is listed even at offset 0; a later
         // link of 0 ends the chain.
         if (link == 0) break;
@@ -51,32 +53,46 @@ void segment_fixups::walk_chain(std::uint16_t start, std::uint16_t next) {
 }
 
 void segment_fixups::print_fixup(std::uint16_t location, char kind, std::uint16_t first,
-                                 std::uint16_t second, const ne::relocation_record& record) {
-    if (kind != CHAIN_LINE) last_fixup_ = {kind, first, second, record};
+                                 std::uint16_t second) {
+    if (kind != CHAIN_LINE) {
+        last_fixup_.kind = kind;
+        last_fixup_.first = first;
+        last_fixup_.second = second;
+    }
     const fixup_line& line = last_fixup_;
-    run_.out.ch('\t').dec(segment_number_).ch('\t').hex(location, 4).str("\t[").ch(line.kind).str("] ");
-    print_target(line);
-    run_.out.ch('\t');
-    print_source_type(location, line.record);
-    run_.out.ch('\n');
+    const target_names names = names_of(line);
+    // Besides the names, the numbers, tabs, brackets and the source type of
+    // a line take well under 96 bytes.
+    line_writer out(run_.out, 96 + names.first.size() + names.second.size());
+    out.str(line_start_).hex(location, 4).str("\t[").ch(line.kind).str("] ");
+    print_target(out, line, names);
+    out.ch('\t');
+    print_source_type(out, location, line.record);
+    out.ch('\n');
 }
 
-void segment_fixups::print_target(const fixup_line& line) {
-    text_output& out = run_.out;
+segment_fixups::target_names segment_fixups::names_of(const fixup_line& line) {
     switch (line.kind) {
-    case 's': out.dec(line.first).ch(' ').hex(line.second, 4); break;
     case 'i': {
         std::string_view module = module_text(line);  // upper-cased before the procedure is read
-        out.str(module).ch(' ').str(imported_name(run_, line.second));
-        break;
+        return {module, imported_name(run_, line.second)};
     }
-    case 'm': out.str(module_text(line)).ch(' ').dec(line.second); break;
-    case 'n': {
-        const std::optional<std::string_view>& name = run_.entries.entry_slots[line.second].name;
-        out.str(name.value_or(MISSING_NAME)).str(" /* ");
-        out.str(run_.entries.module_name.value_or(MISSING_NAME)).ch(' ').dec(line.second).str(" */");
-        break;
+    case 'm': return {module_text(line), {}};
+    case 'n':
+        return {run_.entries.entry_slots[line.second].name.value_or(MISSING_NAME),
+                run_.entries.module_name.value_or(MISSING_NAME)};
+    default: return {};
     }
+}
+
+void segment_fixups::print_target(line_writer& out, const fixup_line& line, const target_names& names) {
+    switch (line.kind) {
+    case 's': out.dec(line.first).ch(' ').hex(line.second, 4); break;
+    case 'i': out.str(names.first).ch(' ').str(names.second); break;
+    case 'm': out.str(names.first).ch(' ').dec(line.second); break;
+    case 'n':
+        out.str(names.first).str(" /* ").str(names.second).ch(' ').dec(line.second).str(" */");
+        break;
     }
 }
 
@@ -86,11 +102,11 @@ std::string_view segment_fixups::module_text(const fixup_line& line) {
     if (line.first == OWN_MODULE && line.record.target_type() == ne::NR_INTERNAL_REF) {
         return run_.entries.module_name.value_or(MISSING_NAME);
     }
-    return module_ref_name(run_, line.first);
+    return listed_module_name(run_, line.first);
 }
 
-void segment_fixups::print_source_type(std::uint16_t location, const ne::relocation_record& record) {
-    text_output& out = run_.out;
+void segment_fixups::print_source_type(line_writer& out, std::uint16_t location,
+                                       const ne::relocation_record& record) {
     if (record.nr_stype == ne::NR_STYPE_SEGMENT) {
         // The loader stores the selector here: the segment number (or the
         // module index's low byte), sign-extended so the movable marker
@@ -99,7 +115,7 @@ void segment_fixups::print_source_type(std::uint16_t location, const ne::relocat
         image_.set_word(location, static_cast<std::uint16_t>(static_cast<std::int16_t>(low_byte)));
     }
     out.str(source_type_name(record.nr_stype));
-    if (record.additive()) print_addend(location, record.nr_stype);
+    if (record.additive()) print_addend(out, location, record.nr_stype);
 }
 
 std::string_view source_type_name(std::uint8_t nr_stype) {
@@ -116,8 +132,7 @@ std::string_view source_type_name(std::uint8_t nr_stype) {
 
 // The value the location holds for the target to be added to, as wide as
 // the source type.
-void segment_fixups::print_addend(std::uint16_t location, std::uint8_t nr_stype) {
-    text_output& out = run_.out;
+void segment_fixups::print_addend(line_writer& out, std::uint16_t location, std::uint8_t nr_stype) {
     switch (nr_stype) {
     case ne::NR_STYPE_LOBYTE: out.str(" ADD+").hex(image_.byte_at(location), 2); break;
     case ne::NR_STYPE_SEGMENT:

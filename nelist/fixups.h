@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "neformat/byte_view.h"
@@ -11,6 +12,7 @@
 
 namespace nelist {
 
+class line_writer;
 class listing;
 class segment_image;
 
@@ -32,23 +34,35 @@ class segment_fixups {
 public:
     segment_fixups(listing& run, fixup_line& last_fixup, unsigned segment_number,
                    segment_image& image)
-        : run_(run), last_fixup_(last_fixup), segment_number_(segment_number), image_(image) {}
+        : run_(run),
+          last_fixup_(last_fixup),
+          line_start_("\t" + std::to_string(segment_number) + "\t"),
+          image_(image) {}
 
     // One line per record in file order, each followed by its chain's lines.
     void list_fixups(ne::byte_view records);
 
 private:
     void walk_chain(std::uint16_t start, std::uint16_t next);
-    void print_fixup(std::uint16_t location, char kind, std::uint16_t first, std::uint16_t second,
-                     const ne::relocation_record& record);
-    void print_target(const fixup_line& line);
+    // A line for `location`: a record line of `kind` and its two target
+    // values, or a chain line (CHAIN_LINE) that repeats the last record line.
+    // The record is last_fixup_'s.
+    void print_fixup(std::uint16_t location, char kind, std::uint16_t first, std::uint16_t second);
+    // The names a line shows, looked up before it is written so that its
+    // length is known.
+    struct target_names {
+        std::string_view first;
+        std::string_view second;
+    };
+    target_names names_of(const fixup_line& line);
+    void print_target(line_writer& out, const fixup_line& line, const target_names& names);
     std::string_view module_text(const fixup_line& line);
-    void print_source_type(std::uint16_t location, const ne::relocation_record& record);
-    void print_addend(std::uint16_t location, std::uint8_t nr_stype);
+    void print_source_type(line_writer& out, std::uint16_t location, const ne::relocation_record& record);
+    void print_addend(line_writer& out, std::uint16_t location, std::uint8_t nr_stype);
 
     listing& run_;
     fixup_line& last_fixup_;
-    unsigned segment_number_;
+    std::string line_start_;  // the tab, the segment's number and the tab that begin each line
     segment_image& image_;
     // Every location a chain of this segment has reached: a chain ends where
     // it meets one again, so looping links end and the walks of a segment

@@ -25,4 +25,8 @@ std::string_view imported_name(const listing& run, std::uint16_t offset);
 // for an index that names no module reference.
 std::string_view module_ref_name(listing& run, std::uint16_t index);
 
+// The same name once the "begin modref" section has upper-cased them all,
+// without upper-casing it again on every relocation line.
+std::string_view listed_module_name(listing& run, std::uint16_t index);
+
 }  // namespace nelist

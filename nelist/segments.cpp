@@ -56,8 +56,11 @@ void load_module_refs(listing& run) {
 
 void list_module_refs(listing& run) {
     run.out.str("begin modref\n");
+    std::vector<std::string_view>& names = run.segments.module_names;
+    names.clear();
     for (std::size_t index = 1; index <= run.segments.module_refs.size(); ++index) {
-        run.out.ch('\t').str(module_ref_name(run, static_cast<std::uint16_t>(index))).ch('\n');
+        names.push_back(module_ref_name(run, static_cast<std::uint16_t>(index)));
+        run.out.ch('\t').str(names.back()).ch('\n');
     }
     run.out.ch('\n');
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "neformat/records.h"
@@ -14,6 +15,9 @@ struct segment_state {
     std::vector<ne::segment_entry> segment_table;
     std::vector<std::uint16_t> module_refs;    // imported-names offset of each module's name
     std::vector<std::uint8_t> imported_names;  // see imported_names.h
+    // The module names as the "begin modref" section listed them, upper-cased,
+    // for the relocation lines that name them again.
+    std::vector<std::string_view> module_names;
 };
 
 // Reads the segment table and writes the "begin segtab" section.

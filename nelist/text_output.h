@@ -13,6 +13,34 @@
 
 namespace nelist {
 
+// The decimal digits of `value` at `at`; returns the end of them.
+inline char8_t* write_dec(char8_t* at, std::uint32_t value) {
+    std::size_t n = 1;
+    for (std::uint32_t rest = value; rest >= 10; rest /= 10) ++n;
+    char8_t* digit = at + n;
+    do {
+        *--digit = static_cast<char8_t>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return at + n;
+}
+
+// The lower-case hexadecimal digits of `value`, at least `min_digits` of them
+// (at most 8), at `at`; returns the end of them.
+inline char8_t* write_hex(char8_t* at, std::uint32_t value, int min_digits) {
+    static constexpr char8_t DIGITS[] = u8"0123456789abcdef";
+    // Offsets and locations, the bulk of a listing, are four digits.
+    if (min_digits == 4 && value <= 0xFFFF) {
+        for (int i = 3; i >= 0; --i, value >>= 4) at[i] = DIGITS[value & 0xF];
+        return at + 4;
+    }
+    int n = 1;
+    for (std::uint32_t rest = value >> 4; rest != 0; rest >>= 4) ++n;
+    if (n < min_digits) n = min_digits;
+    for (int i = n - 1; i >= 0; --i, value >>= 4) at[i] = DIGITS[value & 0xF];
+    return at + n;
+}
+
 class text_output {
 public:
     explicit text_output(std::ostream& sink);
@@ -31,27 +59,16 @@ public:
         return *this;
     }
     text_output& dec(std::uint32_t value) {  // %u
-        std::size_t n = 1;
-        for (std::uint32_t rest = value; rest >= 10; rest /= 10) ++n;
-        char8_t* digit = room(n) + n;
-        do {
-            *--digit = static_cast<char8_t>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        next_ += n;
+        next_ = write_dec(room(10), value);
         return *this;
     }
     text_output& sdec(std::int32_t value);  // %d
     text_output& hex(std::uint32_t value, int min_digits = 1) {  // %0Nx (lower case)
-        std::size_t n = 1;
-        for (std::uint32_t rest = value >> 4; rest != 0; rest >>= 4) ++n;
-        for (int pad = static_cast<int>(n); pad < min_digits; ++pad) ch('0');
-        char8_t* digit = room(n) + n;
-        do {
-            *--digit = static_cast<char8_t>("0123456789abcdef"[value & 0xF]);
-            value >>= 4;
-        } while (value != 0);
-        next_ += n;
+        if (min_digits > 8) {
+            for (int pad = 8; pad < min_digits; ++pad) ch('0');
+            min_digits = 8;
+        }
+        next_ = write_hex(room(8), value, min_digits);
         return *this;
     }
     text_output& left(std::string_view text, std::size_t width);  // %-Ns
@@ -59,8 +76,14 @@ public:
     // Hands everything gathered so far to the stream and flushes it.
     void flush();
 
-private:
+    // Room for `count` bytes (at most the block's size) to be written
+    // straight into the block; commit() then takes the end of what was
+    // written. See line_writer.
+    char8_t* reserve(std::size_t count) { return room(count); }
+    void commit(char8_t* end) { next_ = end; }
     static constexpr std::size_t CAPACITY = 1 << 16;
+
+private:
 
     std::size_t room_left() const { return static_cast<std::size_t>(end_ - next_); }
     // Room for `count` more bytes (at most a number's digits) in the block.
