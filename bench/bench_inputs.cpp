@@ -45,7 +45,7 @@ segment relocated_segment(std::uint16_t procedure_name) {
 
 bytes relocations_file(unsigned segments) {
     ne_builder b;
-    b.library("RELOCS").align(9).module_ref("KERNEL").module_ref("USER").module_ref("GDI");
+    b.dll("RELOCS").align(9).module_ref("KERNEL").module_ref("USER").module_ref("GDI");
     std::uint16_t procedure = b.imported_name("GetProcAddress");
     segment s = relocated_segment(procedure);
     for (unsigned i = 0; i < segments; ++i) b.add_segment(s);
@@ -55,7 +55,7 @@ bytes relocations_file(unsigned segments) {
 
 bytes exports_file(unsigned entries) {
     ne_builder b;
-    b.library("EXPORTS").description("Exports at the limit of the entry table");
+    b.dll("EXPORTS").description("Exports at the limit of the entry table");
     b.add_segment(code_segment(0x4000)).add_segment(data_segment(0x10)).autodata(2);
     std::vector<fixed_entry> fixed(entries);
     for (unsigned i = 0; i < entries; ++i) fixed[i].offset = static_cast<std::uint16_t>(i * 4);
@@ -83,13 +83,13 @@ bytes codeview_file(unsigned symbol_bytes) {
                          .subsection(module_subsection({{{1, 0, 0x4000}, {2, 0, 0x0010}}, "bench.c", {}, {}}))
                          .subsection(global_publics_subsection(globals))
                          .build();
-    return ne_builder().library("SYMBOLS").add_segment(code_segment(0x4000)).add_segment(data_segment(0x10))
+    return ne_builder().dll("SYMBOLS").add_segment(code_segment(0x4000)).add_segment(data_segment(0x10))
         .autodata(2).trailing(codeview).build();
 }
 
 bytes small_file() {
     ne_builder b;
-    b.library("SMALL").description("A small library");
+    b.dll("SMALL").description("A small library");
     segment code = code_segment(0x40, 0x90);
     code.word(0x10, 0xFFFF).reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x10, 1, 5));
     b.module_ref("KERNEL").add_segment(code).add_segment(data_segment(0x20)).autodata(2);

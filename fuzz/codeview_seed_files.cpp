@@ -10,7 +10,7 @@ using namespace nebuild;
 
 // A library of two code segments and a data segment, to carry the CodeView data.
 bytes with_debug_info(const bytes& codeview) {
-    return ne_builder().library("DEBUGGED").add_segment(code_segment(0x40)).add_segment(code_segment(0x20))
+    return ne_builder().dll("DEBUGGED").add_segment(code_segment(0x40)).add_segment(code_segment(0x20))
         .add_segment(data_segment(0x10)).autodata(3).fixed_entries(1, {{0x0000}})
         .resident_name("Start", 1).trailing(codeview).build();
 }

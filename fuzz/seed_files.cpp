@@ -14,7 +14,7 @@ using namespace nebuild;
 // imports by ordinal and by name, chained and additive relocations.
 bytes everyday_library() {
     ne_builder b;
-    b.library("SAMPLE").description("Sample library").flags(0x0002 | 0x0020);
+    b.dll("SAMPLE").description("Sample library").flags(0x0002 | 0x0020);
     std::uint16_t get_version = b.imported_name("GetVersion");
     b.module_ref("KERNEL").module_ref("user");
 
@@ -68,7 +68,7 @@ bytes relocation_kinds() {
 // The __GP table of the segment that holds the entry of that name.
 bytes gp_table() {
     ne_builder b;
-    b.library("GPLIB");
+    b.dll("GPLIB");
     segment data = data_segment(0x80);
     data.word(0x00, 0x0000).word(0x04, 0xFFFF).reloc(import_ordinal(ne::NR_STYPE_SEGMENT, 0x04, 1, 7));
     data.word(0x40, 0x0001).word(0x42, 0x0010).word(0x44, 0x0020).word(0x46, 0x0004);
@@ -83,7 +83,7 @@ bytes gp_table() {
 // the slots, long and repeated-character names.
 bytes entry_bundles() {
     ne_builder b;
-    b.library("ENTRIES").description("Entry bundles");
+    b.dll("ENTRIES").description("Entry bundles");
     b.add_segment(code_segment(0x100)).add_segment(data_segment(0x20));
     b.fixed_entries(1, {{0x0000}, {0x0010}}).unused_entries(3).fixed_entries(0xFE, {{0x0100}});
     b.movable_entries({{1, 0x0020}, {2, 0x0004}}).unused_entries(300).fixed_entries(1, {{0x0030}});
@@ -98,7 +98,7 @@ bytes entry_bundles() {
 // An entry table of 4095 ordinals, the most that the slots hold.
 bytes full_entry_table() {
     ne_builder b;
-    b.library("MANY").add_segment(code_segment(0x10));
+    b.dll("MANY").add_segment(code_segment(0x10));
     std::vector<fixed_entry> entries(4095);
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].offset = static_cast<std::uint16_t>(i);
     b.fixed_entries(1, entries);
@@ -127,7 +127,7 @@ bytes segment_kinds() {
 }
 
 bytes sector_aligned() {
-    return ne_builder().library("ALIGNED").align(9).exetyp(ne::NE_EXETYP_OS2)
+    return ne_builder().dll("ALIGNED").align(9).exetyp(ne::NE_EXETYP_OS2)
         .add_segment(code_segment(0x300, 0xC3)).add_segment(data_segment(0x10))
         .autodata(2).fixed_entries(1, {{0x0000}}).resident_name("Entry", 1).build();
 }
@@ -145,7 +145,7 @@ bytes dos_program() {
 }
 
 bytes bare_header() {
-    return ne_builder().bare().library("BARE").add_segment(code_segment(0x20))
+    return ne_builder().bare().dll("BARE").add_segment(code_segment(0x20))
         .fixed_entries(1, {{0x0002}}).nonresident_name("BareExport", 1).build();
 }
 

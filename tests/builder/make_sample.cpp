@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ne_builder b;
-    b.library("SAMPLE").description("Sample library for the NE tools").flags(0x0002 | 0x0020);
+    b.dll("SAMPLE").description("Sample library for the NE tools").flags(0x0002 | 0x0020);
     std::uint16_t get_version = b.imported_name("GetVersion");
     b.module_ref("KERNEL").module_ref("user");
 

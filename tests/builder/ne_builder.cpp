@@ -144,7 +144,7 @@ ne_builder& ne_builder::program(const std::string& module_name) {
     return *this;
 }
 
-ne_builder& ne_builder::library(const std::string& module_name) {
+ne_builder& ne_builder::dll(const std::string& module_name) {
     header_.ne_flags |= ne::NE_FLAGS_LIBRARY;
     resident_names_.insert(resident_names_.begin(), {module_name, 0});
     return *this;

@@ -101,9 +101,10 @@ class ne_builder {
 public:
     ne_builder();
 
-    // The module: sets the library bit as needed and the resident name of ordinal 0.
+    // The module, a program or a library (DLL): sets the library bit as
+    // needed and the resident name of ordinal 0.
     ne_builder& program(const std::string& module_name);
-    ne_builder& library(const std::string& module_name);
+    ne_builder& dll(const std::string& module_name);
     // Omits the DOS header: the NE header starts the file.
     ne_builder& bare();
     ne_builder& dos(std::function<void(dos_header&)> edit);

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(BinaryTest, ListsFileLikeTheRunFunction) {
     auto file = nebuild::ne_builder()
-                    .library("DEMO")
+                    .dll("DEMO")
                     .add_segment(nebuild::code_segment(32))
                     .fixed_entries(1, {{0x0010}})
                     .resident_name("Entry", 1)

@@ -185,9 +185,9 @@ TEST(DamagedFiles, MovableOrdinalBeyondTheEntrySlots) {
 TEST(DamagedFiles, BundleCrossingOrdinal4095) {
     std::vector<fixed_entry> hundred(100);
     ne_builder fixed;
-    fixed.library("BIG").add_segment(code_segment(16)).unused_entries(4000).fixed_entries(1, hundred);
+    fixed.dll("BIG").add_segment(code_segment(16)).unused_entries(4000).fixed_entries(1, hundred);
     ne_builder movable;
-    movable.library("BIG").add_segment(code_segment(16)).unused_entries(4094).movable_entries({{1, 0}, {1, 2}});
+    movable.dll("BIG").add_segment(code_segment(16)).unused_entries(4094).movable_entries({{1, 0}, {1, 2}});
     for (ne_builder* b : {&fixed, &movable}) {
         EXPECT_EQ(list(b->build(), {"-NOB"}),
                   (run_result{header_lines("library") + "nelist fail: too many entry points\n", "", 1}));
@@ -210,7 +210,7 @@ TEST(DamagedFiles, EntryTableEndingBeforeItsTerminator) {
     for (const table_case& c : cases) {
         SCOPED_TRACE(c.name);
         ne_builder b;
-        b.library("CUT").add_segment(code_segment(16)).entry_table_bytes(c.table);
+        b.dll("CUT").add_segment(code_segment(16)).entry_table_bytes(c.table);
         ne_image image = b.build_image();
         EXPECT_EQ(list(image.file, {"-NOB"}),
                   (run_result{header_lines("library") + entry_section("CUT", c.entries) + segment_section(image) +
@@ -220,7 +220,7 @@ TEST(DamagedFiles, EntryTableEndingBeforeItsTerminator) {
 
     // A table size that stops short of the bundles the file holds.
     ne_builder b;
-    b.library("CUT").add_segment(code_segment(16)).fixed_entries(1, {{0x10}, {0x20}, {0x30}});
+    b.dll("CUT").add_segment(code_segment(16)).fixed_entries(1, {{0x10}, {0x20}, {0x30}});
     b.patch_header([](ne::ne_header& h) { h.ne_cbenttab = 2 + 2 * 3; });
     ne_image image = b.build_image();
     EXPECT_EQ(list(image.file, {"-NOB"}),
@@ -259,7 +259,7 @@ TEST(DamagedFiles, NonresidentEntryCutByTheTableEnd) {
     for (const cut_case& c : cases) {
         SCOPED_TRACE(c.name);
         ne_builder b;
-        b.library("CUT").add_segment(code_segment(16)).fixed_entries(1, {{0}}).nonresident_table_bytes(c.table);
+        b.dll("CUT").add_segment(code_segment(16)).fixed_entries(1, {{0}}).nonresident_table_bytes(c.table);
         ne_image image = b.build_image();
         EXPECT_EQ(list(image.file, {"-NOB"}),
                   (run_result{header_lines("library") + entry_section("CUT", "\t1\t0000\t1\n") +
@@ -271,7 +271,7 @@ TEST(DamagedFiles, NonresidentEntryCutByTheTableEnd) {
 
 TEST(DamagedFiles, ResidentTableDoesNotWrapAtTheEndOfTheHeaderRange) {
     ne_builder b;
-    b.library("WRAP").add_segment(code_segment(16)).fixed_entries(1, {{0}, {2}});
+    b.dll("WRAP").add_segment(code_segment(16)).fixed_entries(1, {{0}, {2}});
     b.patch_header([](ne::ne_header& h) { h.ne_restab = 0xFFFC; });
     ne_image image = b.build_image();
     // The second entry lies past header-relative offset 0xFFFF.
@@ -287,7 +287,7 @@ TEST(DamagedFiles, ResidentTableDoesNotWrapAtTheEndOfTheHeaderRange) {
 TEST(DamagedFiles, DescriptionAfterOtherNames) {
     // Only the description is written, even when notes came before it.
     ne_builder b;
-    b.library("LATE").add_segment(code_segment(16)).nonresident_table_bytes(
+    b.dll("LATE").add_segment(code_segment(16)).nonresident_table_bytes(
         {3, 'T', 'w', 'o', 2, 0, 4, 'D', 'e', 'u', 'x', 2, 0, 4, 'D', 'e', 's', 'c', 0, 0, 0});
     ne_image image = b.build_image();
     EXPECT_EQ(list(image.file, {"-DESC"}), (run_result{"test.exe\nDesc\n\n", "", 0}));

@@ -19,7 +19,7 @@ std::string after_entries(const ne_image& image) {
 
 TEST(Entries, BundlesOfEveryKind) {
     ne_builder b;
-    b.library("MYDLL")
+    b.dll("MYDLL")
         .add_segment(code_segment(0x40))
         .unused_entries(2)
         .fixed_entries(1, {{0x0010}, {0x0020}})
@@ -45,7 +45,7 @@ TEST(Entries, BundlesOfEveryKind) {
 
 TEST(Entries, NameConflictsAndDiscards) {
     ne_builder b;
-    b.library("M")
+    b.dll("M")
         .add_segment(code_segment(16))
         .fixed_entries(1, {{0}, {2}, {4}, {6}})
         .nonresident_name("First", 1)
@@ -81,7 +81,7 @@ TEST(Entries, NameConflictsAndDiscards) {
 TEST(Entries, DescriptionInEachMode) {
     auto file = [](bool with_description) {
         ne_builder b;
-        b.library("DESC").add_segment(code_segment(16)).fixed_entries(1, {{0x0008}}).nonresident_name("Run", 1);
+        b.dll("DESC").add_segment(code_segment(16)).fixed_entries(1, {{0x0008}}).nonresident_name("Run", 1);
         if (with_description) b.description("A test library");
         return b.build_image();
     };
@@ -115,13 +115,13 @@ TEST(Entries, ExportsOfAProgramOrOfAnUnnamedLibrary) {
     EXPECT_EQ(list(program.build(), {"-EXP"}), (run_result{"", BANNER, 1}));
 
     ne_builder library;
-    library.library("LIB").add_segment(code_segment(16)).fixed_entries(1, {{0}, {2}});
+    library.dll("LIB").add_segment(code_segment(16)).fixed_entries(1, {{0}, {2}});
     EXPECT_EQ(list(library.build(), {"-EXP"}), (run_result{";\n; test.exe\n", BANNER, 0}));
 }
 
 TEST(Entries, RepeatedCharacterNamesWarnOnlyInExports) {
     ne_builder b;
-    b.library("MANG")
+    b.dll("MANG")
         .add_segment(code_segment(16))
         .fixed_entries(1, {{0}, {1}, {2}, {3}})
         .nonresident_name("___", 1)
@@ -152,7 +152,7 @@ TEST(Entries, NonresidentNameMustBeginPrintable) {
     for (const name_case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.name));
         ne_builder nonresident;
-        nonresident.library("N").add_segment(code_segment(16)).fixed_entries(1, {{0}}).nonresident_name(c.name, 1);
+        nonresident.dll("N").add_segment(code_segment(16)).fixed_entries(1, {{0}}).nonresident_name(c.name, 1);
         ne_image image = nonresident.build_image();
         const std::string listed = std::string(c.name.c_str());
         run_result expected =
@@ -168,7 +168,7 @@ TEST(Entries, NonresidentNameMustBeginPrintable) {
 
         // The resident table takes any name.
         ne_builder resident;
-        resident.library("N").add_segment(code_segment(16)).fixed_entries(1, {{0}}).resident_name(c.name, 1);
+        resident.dll("N").add_segment(code_segment(16)).fixed_entries(1, {{0}}).resident_name(c.name, 1);
         ne_image resident_image = resident.build_image();
         EXPECT_EQ(list(resident_image.file, {"-NOB"}),
                   (run_result{header_lines("library") + entry_section("N", "\t1\t0000\t1\t" + padded(listed) + "\n") +
@@ -178,21 +178,21 @@ TEST(Entries, NonresidentNameMustBeginPrintable) {
 
     // A description emptied by a NUL is an ordinal-0 name like any other.
     ne_builder empty_description;
-    empty_description.library("N").add_segment(code_segment(16)).description(std::string("\0abc", 4));
+    empty_description.dll("N").add_segment(code_segment(16)).description(std::string("\0abc", 4));
     EXPECT_EQ(list(empty_description.build(), {"-NOB"}),
               (run_result{header_lines("library") + "nelist fail: internal error: bad nres name!\n", "", 1}));
 }
 
 TEST(Entries, AtMost4095Ordinals) {
     ne_builder most;
-    most.library("BIG").add_segment(code_segment(16)).unused_entries(4094).fixed_entries(1, {{0x10}});
+    most.dll("BIG").add_segment(code_segment(16)).unused_entries(4094).fixed_entries(1, {{0x10}});
     ne_image image = most.build_image();
     EXPECT_EQ(list(image.file, {"-NOB"}),
               (run_result{header_lines("library") + entry_section("BIG", "\t1\t0010\t4095\n") + after_entries(image),
                           "", 0}));
 
     ne_builder too_many;
-    too_many.library("BIG").add_segment(code_segment(16)).unused_entries(4096);
+    too_many.dll("BIG").add_segment(code_segment(16)).unused_entries(4096);
     EXPECT_EQ(list(too_many.build(), {"-NOB"}),
               (run_result{header_lines("library") + "nelist fail: too many entry points\n", "", 1}));
     EXPECT_EQ(list(too_many.build(), {"-NOB", "-EXP"}), (run_result{";\n; test.exe\n", "", 1}));
@@ -209,8 +209,8 @@ TEST(Entries, ModuleNameFromTheResidentTable) {
         {"no module name",
          [](ne_builder& b) { b.patch_header([](ne::ne_header& h) { h.ne_flags |= ne::NE_FLAGS_LIBRARY; }); },
          "(null)"},
-        {"the later one wins", [](ne_builder& b) { b.library("FIRST").resident_name("SECOND", 0); }, "SECOND"},
-        {"empty", [](ne_builder& b) { b.library(std::string("\0", 1)); }, ""},
+        {"the later one wins", [](ne_builder& b) { b.dll("FIRST").resident_name("SECOND", 0); }, "SECOND"},
+        {"empty", [](ne_builder& b) { b.dll(std::string("\0", 1)); }, ""},
     };
     for (const module_case& c : cases) {
         SCOPED_TRACE(c.name);

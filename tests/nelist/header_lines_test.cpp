@@ -17,7 +17,7 @@ using namespace nebuild;
 ne_builder one_segment(bool is_library) {
     ne_builder b;
     if (is_library) {
-        b.library("TEST");
+        b.dll("TEST");
     } else {
         b.program("TEST");
     }
