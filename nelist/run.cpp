@@ -1,5 +1,7 @@
 #include "nelist/run.h"
 
+#include <new>
+
 #include "nelist/command_line.h"
 #include "nelist/dump_file.h"
 #include "nelist/listing.h"
@@ -59,7 +61,13 @@ int run_nelist(std::span<const std::string> args, const console& con, file_syste
     listing run(con, files);
     int status;
     try {
-        status = run_listing(args, run);
+        try {
+            status = run_listing(args, run);
+        } catch (const std::bad_alloc&) {
+            // Any allocation, not only a table's block, that finds no memory
+            // ends the run the same way.
+            run.fail(1, "insufficient memory");
+        }
     } catch (const run_end& end) {
         status = end.status;
     }
