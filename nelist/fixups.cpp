@@ -102,7 +102,9 @@ std::string_view segment_fixups::module_text(const fixup_line& line) {
     if (line.first == OWN_MODULE && line.record.target_type() == ne::NR_INTERNAL_REF) {
         return run_.entries.module_name.value_or(MISSING_NAME);
     }
-    return listed_module_name(run_, line.first);
+    // A module index of 0 or above the table's count names no module.
+    if (line.first == 0 || line.first > module_names_.size()) return {};
+    return module_names_[line.first - 1];
 }
 
 void segment_fixups::print_source_type(line_writer& out, std::uint16_t location,

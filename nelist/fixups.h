@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "neformat/byte_view.h"
 #include "neformat/records.h"
+#include "nelist/imported_names.h"
 
 namespace nelist {
 
@@ -37,6 +39,7 @@ public:
         : run_(run),
           last_fixup_(last_fixup),
           line_start_("\t" + std::to_string(segment_number) + "\t"),
+          module_names_(module_names(run)),
           image_(image) {}
 
     // One line per record in file order, each followed by its chain's lines.
@@ -62,7 +65,8 @@ private:
 
     listing& run_;
     fixup_line& last_fixup_;
-    std::string line_start_;  // the tab, the segment's number and the tab that begin each line
+    std::string line_start_;
+    const std::vector<std::string_view>& module_names_;  // upper-cased, by module index - 1  // the tab, the segment's number and the tab that begin each line
     segment_image& image_;
     // Every location a chain of this segment has reached: a chain ends where
     // it meets one again, so looping links end and the walks of a segment

@@ -44,11 +44,15 @@ std::string_view module_ref_name(listing& run, std::uint16_t index) {
     return name;
 }
 
-std::string_view listed_module_name(listing& run, std::uint16_t index) {
-    const std::vector<std::string_view>& names = run.segments.module_names;
-    if (names.size() != run.segments.module_refs.size()) return module_ref_name(run, index);
-    if (index == 0 || index > names.size()) return {};
-    return names[index - 1];
+const std::vector<std::string_view>& module_names(listing& run) {
+    std::vector<std::string_view>& names = run.segments.module_names;
+    if (names.size() != run.segments.module_refs.size()) {
+        names.clear();
+        for (std::size_t index = 1; index <= run.segments.module_refs.size(); ++index) {
+            names.push_back(module_ref_name(run, static_cast<std::uint16_t>(index)));
+        }
+    }
+    return names;
 }
 
 }  // namespace nelist

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace nelist {
 
@@ -25,8 +26,8 @@ std::string_view imported_name(const listing& run, std::uint16_t offset);
 // for an index that names no module reference.
 std::string_view module_ref_name(listing& run, std::uint16_t index);
 
-// The same name once the "begin modref" section has upper-cased them all,
-// without upper-casing it again on every relocation line.
-std::string_view listed_module_name(listing& run, std::uint16_t index);
+// Every module's name, upper-cased in place once: the "begin modref" section
+// lists them and the relocation lines name them again.
+const std::vector<std::string_view>& module_names(listing& run);
 
 }  // namespace nelist

@@ -56,12 +56,7 @@ void load_module_refs(listing& run) {
 
 void list_module_refs(listing& run) {
     run.out.str("begin modref\n");
-    std::vector<std::string_view>& names = run.segments.module_names;
-    names.clear();
-    for (std::size_t index = 1; index <= run.segments.module_refs.size(); ++index) {
-        names.push_back(module_ref_name(run, static_cast<std::uint16_t>(index)));
-        run.out.ch('\t').str(names.back()).ch('\n');
-    }
+    for (std::string_view name : module_names(run)) run.out.ch('\t').str(name).ch('\n');
     run.out.ch('\n');
 }
 
