@@ -2,11 +2,11 @@
 // mode, each prefixed with its mode byte.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "fuzz/fuzz_modes.h"
 #include "fuzz/seed_files.h"
+#include "tests/builder/ne_builder.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -23,11 +23,9 @@ int main(int argc, char** argv) {
     std::size_t written = 0;
     for (const auto& seed : seeds) {
         for (std::size_t m = 0; m < modes.size(); ++m) {
-            std::ofstream out(dir / (seed.name + "." + std::string(modes[m].name)), std::ios::binary);
-            out.put(static_cast<char>(nelist_fuzz::mode_byte(m, seed.assume)));
-            out.write(reinterpret_cast<const char*>(seed.file.data()),
-                      static_cast<std::streamsize>(seed.file.size()));
-            if (!out) {
+            std::string name = seed.name + "." + std::string(modes[m].name);
+            if (!nebuild::write_file((dir / name).string(), seed.file,
+                                     nelist_fuzz::mode_byte(m, seed.assume))) {
                 std::cerr << "make_fuzz_seeds: cannot write " << seed.name << '\n';
                 return 1;
             }

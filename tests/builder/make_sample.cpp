@@ -1,7 +1,6 @@
 // Writes the bundled sample: a small Windows DLL with code and data segments,
 // exports named in both name tables, imports by ordinal and by name, chained
 // and additive relocations, and CodeView symbols.
-#include <fstream>
 #include <iostream>
 #include <tuple>
 
@@ -54,8 +53,5 @@ int main(int argc, char** argv) {
     cv.subsection(publics_subsection(publics));
     b.trailing(cv.build());
 
-    std::ofstream out(argv[1], std::ios::binary);
-    bytes file = b.build();
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    return out ? 0 : 1;
+    return write_file(argv[1], b.build()) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "tests/builder/ne_builder.h"
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 namespace nebuild {
@@ -34,6 +35,13 @@ void set_u16(bytes& out, std::size_t offset, std::uint16_t value) {
 void set_u32(bytes& out, std::size_t offset, std::uint32_t value) {
     set_u16(out, offset, static_cast<std::uint16_t>(value & 0xFFFF));
     set_u16(out, offset + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+bool write_file(const std::string& path, const bytes& file, std::optional<std::uint8_t> first) {
+    std::ofstream out(path, std::ios::binary);
+    if (first) out.put(static_cast<char>(*first));
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(out);
 }
 
 relocation import_ordinal(std::uint8_t stype, std::uint16_t soff, std::uint16_t module,

@@ -27,6 +27,10 @@ void put_pascal(bytes& out, const std::string& text);        // length byte, the
 void set_u16(bytes& out, std::size_t offset, std::uint16_t value);
 void set_u32(bytes& out, std::size_t offset, std::uint32_t value);
 
+// Writes `first` (when given) and then `file` to `path` as a binary file;
+// false when it cannot be written.
+bool write_file(const std::string& path, const bytes& file, std::optional<std::uint8_t> first = {});
+
 struct relocation {
     std::uint8_t stype = ne::NR_STYPE_FAR_POINTER;
     std::uint8_t flags = ne::NR_IMPORT_ORDINAL;

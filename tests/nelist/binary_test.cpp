@@ -28,8 +28,7 @@ protected:
 
     // Writes a file into the test's directory and returns its name there.
     std::string write(const std::string& name, const nebuild::bytes& bytes) {
-        std::ofstream out(dir_ / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(nebuild::write_file((dir_ / name).string(), bytes));
         return name;
     }
 
