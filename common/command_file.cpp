@@ -17,7 +17,7 @@ namespace {
 // one is done, so that the outer file resumes where it stopped.
 struct saved_command_file {
     session& run;
-    std::FILE* file = run.command_file;
+    command_file_stream* file = run.command_file;
     const char* name = run.command_file_name;
     std::int32_t line_number = run.line_number;
     // Becomes -1 once the failure has been located, so that the enclosing
@@ -73,13 +73,14 @@ int process_command_file(session& run, std::span<const switch_entry> table, cons
         return 1;
     }
 
-    const file_handle file(std::fopen(full_name.data(), "r"));
-    if (!file) {
+    std::unique_ptr<io::input_file> opened = run.files->open_read(full_name.data());
+    if (!opened) {
         if (optional) return 0;
         cmd_error(run, "Cannot open command file", full_name.data());
         return 1;
     }
-    run.command_file = file.get();
+    command_file_stream file(std::move(opened));
+    run.command_file = &file;
     run.command_file_name = full_name.data();
 
     if (parse_source(run, table, token_reader::command_file, extension) == 0) return 0;
@@ -99,9 +100,9 @@ token_status command_file_reader(session& run, token_buffer& buffer) {
         bool at_end = false;
 
         for (;;) {
-            const int c = std::fgetc(run.command_file);
-            if (c == EOF) {
-                if (std::ferror(run.command_file)) {
+            const int c = run.command_file->next_byte();
+            if (c < 0) {
+                if (c == -2) {
                     cmd_error(run, "Error reading from command file", run.command_file_name);
                     end_run(run, 1);
                 }

@@ -5,7 +5,12 @@
 
 namespace common {
 
+void flush_pending_output(session& run) {
+    if (run.pending_output != nullptr) run.pending_output->flush();
+}
+
 void con_write(session& run, std::string_view text) {
+    flush_pending_output(run);
     run.out.write(text.data(), static_cast<std::streamsize>(text.size()));
     run.out.flush();
 }
@@ -48,7 +53,16 @@ void msg_format(session& run, const char* prefix, const char* format,
     con_write(run, "\n");
 }
 
+void err_write(session& run, std::string_view text) {
+    flush_pending_output(run);
+    run.out.flush();
+    if (run.err == nullptr) return;
+    run.err->write(text.data(), static_cast<std::streamsize>(text.size()));
+    run.err->flush();
+}
+
 void end_run(session& run, int status) {
+    flush_pending_output(run);
     run.out.flush();
     throw run_end{status};
 }

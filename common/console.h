@@ -14,6 +14,13 @@
 
 namespace common {
 
+// Hands the program's buffered text (if any) to standard output.
+void flush_pending_output(session& run);
+
+// Writes the text to standard error after everything written to standard
+// output so far; nothing when the session has no standard error.
+void err_write(session& run, std::string_view text);
+
 // msg_format stages at most MSG_BUFFER_SIZE - 1 characters between writes.
 inline constexpr std::size_t MSG_BUFFER_SIZE = 128;
 // Lines on the first screen of a paged list; later screens hold one more.

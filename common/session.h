@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/token.h"
+#include "io/input_file.h"
 
 namespace common {
 
@@ -38,6 +39,30 @@ using environment_lookup = std::function<std::optional<std::string>(const char* 
 // The process environment, through std::getenv.
 std::optional<std::string> system_environment(const char* name);
 
+// A command file being read, byte by byte from the start.
+struct command_file_stream {
+    explicit command_file_stream(std::unique_ptr<io::input_file> opened)
+        : file(std::move(opened)) {}
+    // The next byte, or -1 at the end of the file, or -2 when a read fails.
+    int next_byte() {
+        if (next == filled) {
+            std::ptrdiff_t got = file->read_at(position, buffer.data(), buffer.size());
+            if (got < 0) return -2;
+            if (got == 0) return -1;
+            position += static_cast<std::uint64_t>(got);
+            next = 0;
+            filled = static_cast<std::size_t>(got);
+        }
+        return buffer[next++];
+    }
+
+    std::unique_ptr<io::input_file> file;
+    std::uint64_t position = 0;
+    std::array<std::uint8_t, 4096> buffer{};
+    std::size_t next = 0;
+    std::size_t filled = 0;
+};
+
 struct session {
     session(std::ostream& console_out, std::istream& console_in)
         : out(console_out), in(console_in) {}
@@ -46,7 +71,14 @@ struct session {
 
     std::ostream& out;  // standard output: every message and report line
     std::istream& in;   // standard input: the pause of a paged list
+    // Standard error: only the configuration-block reader writes there.
+    std::ostream* err = nullptr;
+    // A program's own buffered text on `out`, handed on before every console
+    // text, so that both reach the stream in the order they were written.
+    io::text_output* pending_output = nullptr;
     environment_lookup environment = system_environment;
+    // Where command files are opened.
+    io::file_system* files = &io::disk_files();
 
     // Symbol trees compare keys without regard to letter case when set.
     bool sym_ignore_case = false;
@@ -71,7 +103,7 @@ struct session {
 
     // Command files and environment variables being read, counted together.
     std::int16_t nesting_depth = 0;
-    std::FILE* command_file = nullptr;
+    command_file_stream* command_file = nullptr;
     const char* command_file_name = nullptr;
     std::int32_t line_number = 0;
     // Line on which the last token of a command file began; -1 once the

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 1) file.assign(data + 1, data + size);
     std::vector<std::string> args = nelist_fuzz::arguments_for(mode, pinned_mode);
 
-    nelist::memory_files files;
+    io::memory_files files;
     files.add(std::string(nelist_fuzz::FUZZ_FILE_NAME), std::move(file));
     int status = nelist::run_nelist(args, {out, err, in}, files);
 

@@ -39,13 +39,13 @@ std::string_view record_name(ne::byte_view bytes, std::size_t at, std::uint8_t l
 // Segments are printed as signed 16-bit numbers.
 std::int32_t signed_segment(std::uint16_t segment) { return static_cast<std::int16_t>(segment); }
 
-void write_public(text_output& out, std::uint16_t segment, std::uint16_t offset,
+void write_public(io::text_output& out, std::uint16_t segment, std::uint16_t offset,
                   std::string_view name, std::uint16_t type_index) {
     out.ch('\t').sdec(signed_segment(segment)).ch('\t').hex(offset, 4).str("\t\t").str(name).ch(' ');
     out.str(cv_type_name(type_index)).ch('\n');
 }
 
-void write_overflow(text_output& out) { out.str("\t; >64k symbols in C7 CodeView -- overflow\n"); }
+void write_overflow(io::text_output& out) { out.str("\t; >64k symbols in C7 CodeView -- overflow\n"); }
 
 // One module in the older layout: the code segment it fills.
 void list_older_module(listing& run, ne::byte_view bytes) {

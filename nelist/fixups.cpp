@@ -2,7 +2,7 @@
 
 #include "nelist/entries.h"
 #include "nelist/imported_names.h"
-#include "nelist/line_writer.h"
+#include "io/line_writer.h"
 #include "nelist/listing.h"
 #include "nelist/name_text.h"
 #include "nelist/segment_image.h"
@@ -63,7 +63,7 @@ void segment_fixups::print_fixup(std::uint16_t location, char kind, std::uint16_
     const target_names names = names_of(line);
     // Besides the names, the numbers, tabs, brackets and the source type of
     // a line take well under 96 bytes.
-    line_writer out(run_.out, 96 + names.first.size() + names.second.size());
+    io::line_writer out(run_.out, 96 + names.first.size() + names.second.size());
     out.str(line_start_).hex(location, 4).str("\t[").ch(line.kind).str("] ");
     print_target(out, line, names);
     out.ch('\t');
@@ -85,7 +85,7 @@ segment_fixups::target_names segment_fixups::names_of(const fixup_line& line) {
     }
 }
 
-void segment_fixups::print_target(line_writer& out, const fixup_line& line, const target_names& names) {
+void segment_fixups::print_target(io::line_writer& out, const fixup_line& line, const target_names& names) {
     switch (line.kind) {
     case 's': out.dec(line.first).ch(' ').hex(line.second, 4); break;
     case 'i': out.str(names.first).ch(' ').str(names.second); break;
@@ -107,7 +107,7 @@ std::string_view segment_fixups::module_text(const fixup_line& line) {
     return module_names_[line.first - 1];
 }
 
-void segment_fixups::print_source_type(line_writer& out, std::uint16_t location,
+void segment_fixups::print_source_type(io::line_writer& out, std::uint16_t location,
                                        const ne::relocation_record& record) {
     if (record.nr_stype == ne::NR_STYPE_SEGMENT) {
         // The loader stores the selector here: the segment number (or the
@@ -134,7 +134,7 @@ std::string_view source_type_name(std::uint8_t nr_stype) {
 
 // The value the location holds for the target to be added to, as wide as
 // the source type.
-void segment_fixups::print_addend(line_writer& out, std::uint16_t location, std::uint8_t nr_stype) {
+void segment_fixups::print_addend(io::line_writer& out, std::uint16_t location, std::uint8_t nr_stype) {
     switch (nr_stype) {
     case ne::NR_STYPE_LOBYTE: out.str(" ADD+").hex(image_.byte_at(location), 2); break;
     case ne::NR_STYPE_SEGMENT:

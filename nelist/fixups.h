@@ -12,9 +12,12 @@
 #include "neformat/records.h"
 #include "nelist/imported_names.h"
 
+namespace io {
+class line_writer;
+}
+
 namespace nelist {
 
-class line_writer;
 class listing;
 class segment_image;
 
@@ -58,10 +61,10 @@ private:
         std::string_view second;
     };
     target_names names_of(const fixup_line& line);
-    void print_target(line_writer& out, const fixup_line& line, const target_names& names);
+    void print_target(io::line_writer& out, const fixup_line& line, const target_names& names);
     std::string_view module_text(const fixup_line& line);
-    void print_source_type(line_writer& out, std::uint16_t location, const ne::relocation_record& record);
-    void print_addend(line_writer& out, std::uint16_t location, std::uint8_t nr_stype);
+    void print_source_type(io::line_writer& out, std::uint16_t location, const ne::relocation_record& record);
+    void print_addend(io::line_writer& out, std::uint16_t location, std::uint8_t nr_stype);
 
     listing& run_;
     fixup_line& last_fixup_;

@@ -6,7 +6,7 @@
 
 namespace nelist {
 
-listing::listing(const console& con, file_system& files)
+listing::listing(const console& con, io::file_system& files)
     : out(con.out), con_(con), files_(files) {}
 
 void listing::open_file() {

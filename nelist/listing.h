@@ -12,10 +12,10 @@
 
 #include "neformat/records.h"
 #include "nelist/entries.h"
-#include "nelist/input_file.h"
+#include "io/input_file.h"
 #include "nelist/run.h"
 #include "nelist/segments.h"
-#include "nelist/text_output.h"
+#include "io/text_output.h"
 
 namespace nelist {
 
@@ -43,7 +43,7 @@ inline constexpr std::size_t FILE_NAME_SIZE = 128;
 
 class listing {
 public:
-    listing(const console& con, file_system& files);
+    listing(const console& con, io::file_system& files);
 
     listing_options options;
     std::string file_name;
@@ -55,7 +55,7 @@ public:
     entry_state entries;
     segment_state segments;
 
-    text_output out;  // standard output, buffered
+    io::text_output out;  // standard output, buffered
 
     // Opens `file_name`; a failure ends the run through fail_system.
     void open_file();
@@ -90,8 +90,8 @@ public:
 
 private:
     const console& con_;
-    file_system& files_;
-    std::unique_ptr<input_file> file_;
+    io::file_system& files_;
+    std::unique_ptr<io::input_file> file_;
 };
 
 }  // namespace nelist

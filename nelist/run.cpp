@@ -57,7 +57,7 @@ int run_listing(std::span<const std::string> args, listing& run) {
 
 }  // namespace
 
-int run_nelist(std::span<const std::string> args, const console& con, file_system& files) {
+int run_nelist(std::span<const std::string> args, const console& con, io::file_system& files) {
     listing run(con, files);
     int status;
     try {
@@ -76,7 +76,7 @@ int run_nelist(std::span<const std::string> args, const console& con, file_syste
 }
 
 int run_nelist(std::span<const std::string> args, const console& con) {
-    return run_nelist(args, con, disk_files());
+    return run_nelist(args, con, io::disk_files());
 }
 
 }  // namespace nelist

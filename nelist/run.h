@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "nelist/input_file.h"
+#include "io/input_file.h"
 
 namespace nelist {
 
@@ -19,7 +19,7 @@ struct console {
 
 // `args` holds the command name and the arguments, as a program's argv does.
 // Returns the exit status.
-int run_nelist(std::span<const std::string> args, const console& con, file_system& files);
+int run_nelist(std::span<const std::string> args, const console& con, io::file_system& files);
 int run_nelist(std::span<const std::string> args, const console& con);
 
 }  // namespace nelist

@@ -125,7 +125,7 @@ TEST(CommandLine, NameGetsExtensionBeforeOpening) {
     auto file = ne_builder().program("P").add_segment(nebuild::code_segment(4)).build();
     run_result r = list(file, {"-MAGIC"}, "prog.exe");
     EXPECT_EQ(r, (run_result{"NE -- New (Segmented) Executable\n", "", 0}));
-    nelist::memory_files files;
+    io::memory_files files;
     files.add("prog.exe", file);
     std::ostringstream out, err;
     std::istringstream in;

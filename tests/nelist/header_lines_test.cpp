@@ -117,7 +117,7 @@ TEST(HeaderLines, AssumeReadsBareHeader) {
 
 TEST(HeaderLines, OptionAfterFileNameIsIgnored) {
     ne_image image = one_segment(false).build_image();
-    nelist::memory_files files;
+    io::memory_files files;
     files.add("test.exe", image.file);
     std::ostringstream out, err;
     std::istringstream in;

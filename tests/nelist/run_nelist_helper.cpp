@@ -15,7 +15,7 @@ void PrintTo(const run_result& r, std::ostream* os) {
 
 namespace {
 
-run_result run(std::vector<std::string> args, nelist::file_system& files) {
+run_result run(std::vector<std::string> args, io::file_system& files) {
     args.insert(args.begin(), "nelist");
     std::ostringstream out, err;
     std::istringstream in;
@@ -30,14 +30,14 @@ run_result run(std::vector<std::string> args, nelist::file_system& files) {
 
 run_result list(const nebuild::bytes& file, std::vector<std::string> options,
                 const std::string& name) {
-    nelist::memory_files files;
+    io::memory_files files;
     files.add(name, file);
     options.push_back(name);
     return run(std::move(options), files);
 }
 
 run_result run_args(std::vector<std::string> args) {
-    nelist::memory_files files;
+    io::memory_files files;
     return run(std::move(args), files);
 }
 

@@ -1,4 +1,4 @@
-#include "nelist/input_file.h"
+#include "io/input_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-namespace nelist {
+namespace io {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::unique_ptr<input_file> memory_files::open_read(const std::string& name) {
     return std::make_unique<memory_file>(found->second);
 }
 
-}  // namespace nelist
+}  // namespace io

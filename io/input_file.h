@@ -1,5 +1,5 @@
-// The file a listing reads, behind a small interface so that tests and
-// fuzzers can list images held in memory exactly as the program lists files.
+// The files a run reads, behind a small interface so that tests and fuzzers
+// can run a whole program on images held in memory exactly as on files.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace nelist {
+namespace io {
 
 class input_file {
 public:
@@ -44,4 +44,4 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> files_;
 };
 
-}  // namespace nelist
+}  // namespace io

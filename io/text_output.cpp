@@ -1,8 +1,8 @@
-#include "nelist/text_output.h"
+#include "io/text_output.h"
 
 #include <algorithm>
 
-namespace nelist {
+namespace io {
 
 text_output::text_output(std::ostream& sink)
     : sink_(sink), block_(new char8_t[CAPACITY]), next_(block_.get()), end_(block_.get() + CAPACITY) {}
@@ -42,4 +42,4 @@ void text_output::flush() {
     sink_.flush();
 }
 
-}  // namespace nelist
+}  // namespace io

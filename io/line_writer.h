@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "nelist/text_output.h"
+#include "io/text_output.h"
 
-namespace nelist {
+namespace io {
 
 class line_writer {
 public:
@@ -43,4 +43,4 @@ private:
     char8_t* next_;
 };
 
-}  // namespace nelist
+}  // namespace io

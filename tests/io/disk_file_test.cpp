@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "nelist/input_file.h"
+#include "io/input_file.h"
 
 namespace nelist_test {
 namespace {
@@ -25,7 +25,7 @@ TEST(DiskFile, ReadsTheFileBytesAtAnyOffset) {
         std::ofstream out(path, std::ios::binary);
         for (std::size_t i = 0; i < length; ++i) out.put(static_cast<char>(pattern(i)));
     }
-    auto file = nelist::disk_files().open_read(path.string());
+    auto file = io::disk_files().open_read(path.string());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->length(), static_cast<std::int64_t>(length));
 
@@ -57,7 +57,7 @@ TEST(DiskFile, ReadsTheFileBytesAtAnyOffset) {
 
 TEST(DiskFile, MissingFileSetsErrno) {
     errno = 0;
-    EXPECT_FALSE(nelist::disk_files().open_read("/nonexistent/nelist-test.exe"));
+    EXPECT_FALSE(io::disk_files().open_read("/nonexistent/nelist-test.exe"));
     EXPECT_EQ(errno, ENOENT);
 }
 

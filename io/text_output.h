@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string_view>
 
-namespace nelist {
+namespace io {
 
 // The decimal digits of `value` at `at`; returns the end of them.
 inline char8_t* write_dec(char8_t* at, std::uint32_t value) {
@@ -102,4 +102,4 @@ private:
     char8_t* end_;
 };
 
-}  // namespace nelist
+}  // namespace io
