@@ -21,6 +21,7 @@
 
 #include "common/token.h"
 #include "io/input_file.h"
+#include "io/text_output.h"
 
 namespace common {
 
