@@ -1,0 +1,92 @@
+#include "nepeek/command_line.h"
+
+#include <array>
+
+#include "common/comcmdl.h"
+#include "common/command_file.h"
+#include "common/console.h"
+#include "nepeek/import_switch.h"
+
+namespace nepeek {
+
+namespace {
+
+void set_default_sections(report_settings& settings) {
+    settings.show_header_info = true;
+    settings.show_dlls_called = true;
+    settings.show_exports = true;
+    settings.show_imports = true;
+    settings.make_import_file = false;
+}
+
+void clear_sections(report_settings& settings) {
+    settings.show_header_info = false;
+    settings.show_dlls_called = false;
+    settings.show_exports = false;
+    settings.show_imports = false;
+}
+
+// -impmake: the import names file instead of the report. The banner is
+// written after the whole command line is read, so where the switch stands
+// does not matter.
+int impmake_handler(common::session&, void* target, const void*) {
+    auto& settings = *static_cast<report_settings*>(target);
+    clear_sections(settings);
+    settings.make_import_file = true;
+    settings.show_banner = false;
+    return 0;
+}
+
+// -lfanew: the new header is where e_lfanew says, whatever e_lfarlc holds.
+int lfanew_handler(common::session&, void* target, const void*) {
+    static_cast<report_settings*>(target)->trust_lfanew = true;
+    return 0;
+}
+
+constexpr const char* USAGE_LINES[] = {
+    "",
+    "      NEPEEK filename               Windows .EXE or .DLL file name",
+    "             -impmake               Make an import names file (.IMP)",
+    "             @filename              Use an import names file (.IMP)",
+    nullptr,
+};
+
+}  // namespace
+
+void write_banner(report& run) {
+    common::con_write(run.session, "NEPEEK: ");
+    common::con_write(run.session, "4.0");
+    common::con_write(run.session, "\n");
+}
+
+void write_usage(report& run) {
+    write_banner(run);
+    common::page_list(run.session, USAGE_LINES);
+}
+
+int process_arguments(report& run, std::span<const std::string> args) {
+    if (args.size() <= 1) {
+        write_usage(run);
+        return 1;
+    }
+    report_settings& settings = run.settings;
+    settings.exe_name[0] = '\0';
+    run.session.sym_ignore_case = true;
+    settings.show_banner = true;
+    set_default_sections(settings);
+
+    const std::array<common::switch_entry, 4> table{{
+        {nullptr, common::file_name_handler, settings.exe_name.data(), ".exe", 1},
+        {"impmake", impmake_handler, &settings, nullptr, 0},
+        {"import", import_switch_handler, &run.import_name_tree, nullptr, common::KIND_LIST},
+        {"lfanew", lfanew_handler, &settings, nullptr, 0},
+    }};
+    if (common::parse_command_line(run.session, table, common::CMD_FILE_EXT, args) != 0) return 1;
+
+    if (settings.exe_name[0] == '\0') {
+        common::msg_fatal(run.session, "No .EXE was specified to be dumped.");
+    }
+    return 0;
+}
+
+}  // namespace nepeek

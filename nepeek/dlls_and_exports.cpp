@@ -1,0 +1,40 @@
+#include "nepeek/dlls_and_exports.h"
+
+#include <array>
+
+#include "common/file_names.h"
+#include "nepeek/names.h"
+
+namespace nepeek {
+
+void list_dlls_called(report& run) {
+    const exe_image& image = run.image;
+    bool any = false;
+    for (std::uint16_t index = 1; index != 0 && index <= image.header.ne_cmod; ++index) {
+        std::string_view name = imported_name_at(image.import_names, image.module_name_offset(index));
+        if (name.empty()) continue;
+        if (!any) run.out.str("DLLs called by this program\n\n");
+        any = true;
+        run.out.str("   ").str(name).str("\n");
+    }
+    if (any) run.out.str("\n\n");
+}
+
+void list_exported_entry_points(report& run) {
+    // Labelled by the file's name, not by the module name it declares.
+    std::array<char, EXE_NAME_SIZE> label{};
+    common::base_name(label, run.exe_name());
+
+    bool any = false;
+    auto write = [&](const ne::name_table_entry& entry) {
+        if (!any) run.out.str("Exported entry points\n\n");
+        any = true;
+        run.out.str("   ").str(up_to_nul(entry.name)).str(" (").str(label.data()).str(".");
+        run.out.dec(entry.ordinal).str(")\n");
+    };
+    for_each_export(run.image.resident_names, write);
+    for_each_export(run.image.nonresident_names, write);
+    if (any) run.out.str("\n\n");
+}
+
+}  // namespace nepeek

@@ -1,0 +1,21 @@
+#include "nepeek/import_lookup.h"
+
+#include <string>
+
+#include "nepeek/builtin_names.h"
+
+namespace nepeek {
+
+const char* lookup_import_name(report& run, std::string_view module, std::uint16_t ordinal) {
+    if (run.import_name_tree != nullptr) {
+        std::string key(module);
+        key += '.';
+        key += std::to_string(ordinal);
+        const common::sym_node* node = common::sym_find(run.session, run.import_name_tree, key.c_str());
+        // Only the names given with -IMPORT carry a value.
+        if (node != nullptr && node->value_offset != 0) return common::sym_value(node);
+    }
+    return builtin_import_name(module, ordinal);
+}
+
+}  // namespace nepeek

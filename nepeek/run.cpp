@@ -1,0 +1,57 @@
+#include "nepeek/run.h"
+
+#include <new>
+
+#include "common/console.h"
+#include "neformat/signatures.h"
+#include "nepeek/command_line.h"
+#include "nepeek/dump_image.h"
+#include "nepeek/exe_type.h"
+
+namespace nepeek {
+
+namespace {
+
+int run_report(report& run, std::span<const std::string> args) {
+    if (process_arguments(run, args) != 0) return 1;
+    if (run.settings.show_banner) {
+        write_banner(run);
+        run.out.str("\n\n");
+    }
+    run.exe_open();
+    if (detect_exe_type(run) == ne::NE_SIGNATURE) {
+        dump_image(run, run.image.image_base);
+    } else {
+        common::msg_fatal(run.session, "Not a Windows .EXE file -- \"%s\".", {run.exe_name()});
+    }
+    run.exe_close();
+    return 0;
+}
+
+}  // namespace
+
+int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
+               common::environment_lookup environment) {
+    report run(con, files);
+    run.session.environment = std::move(environment);
+    int status;
+    try {
+        try {
+            status = run_report(run, args);
+        } catch (const std::bad_alloc&) {
+            // Any allocation, not only a table's block, that finds no memory
+            // ends the run the same way.
+            common::mem_exhausted(run.session);
+        }
+    } catch (const common::run_end& end) {
+        status = end.status;
+    }
+    run.out.flush();
+    return status;
+}
+
+int run_nepeek(std::span<const std::string> args, const console& con) {
+    return run_nepeek(args, con, io::disk_files(), common::system_environment);
+}
+
+}  // namespace nepeek

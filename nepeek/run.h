@@ -1,0 +1,22 @@
+// The nepeek program as a function: tests and fuzzers run whole reports
+// in-process, with the output and exit status the process would give.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "common/session.h"
+#include "io/input_file.h"
+#include "nepeek/report.h"
+
+namespace nepeek {
+
+// `args` holds the command name and the arguments, as a program's argv does.
+// The executable and every command file are opened through `files`; %NAME
+// looks variables up through `environment`. Returns the exit status.
+int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
+               common::environment_lookup environment);
+// The host's files and environment.
+int run_nepeek(std::span<const std::string> args, const console& con);
+
+}  // namespace nepeek
