@@ -1,5 +1,6 @@
 # The two commands a new user needs, and the longer-running checks.
-#   make demo   builds the tools and lists the bundled sample executable
+#   make demo   builds the tools and runs them on the bundled sample DLL and
+#               program
 #   make test   builds and runs every test, then again under ASan and UBSan
 #   make fuzz   fuzzes nelist in every listing mode for FUZZ_SECONDS (default 60;
 #               FUZZ_MODE=each gives each mode that long; see fuzz/run.sh)
@@ -18,8 +19,8 @@ SANITIZE := $(BUILD)/sanitize
 
 demo:
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
-	ninja -C $(RELEASE) nelist make_sample
-	$(RELEASE)/tests/builder/make_sample $(BUILD)/sample.dll
+	ninja -C $(RELEASE) nelist nepeek make_sample
+	$(RELEASE)/tests/builder/make_sample $(BUILD)/sample.dll $(BUILD)/sampleap.exe
 	@echo '==> nelist sample.dll'
 	@cd $(BUILD) && release/nelist/nelist sample.dll
 	@echo '==> nelist -EXPORTS sample.dll'
@@ -28,6 +29,14 @@ demo:
 	@cd $(BUILD) && release/nelist/nelist -MAGIC sample.dll
 	@echo '==> nelist -DESCRIPTION sample.dll'
 	@cd $(BUILD) && release/nelist/nelist -DESCRIPTION sample.dll
+	@echo '==> nepeek sample.dll'
+	@cd $(BUILD) && release/nepeek/nepeek sample.dll
+	@echo '==> nepeek sampleap.exe'
+	@cd $(BUILD) && release/nepeek/nepeek sampleap.exe
+	@echo '==> nepeek -impmake sample.dll > sample.imp'
+	@cd $(BUILD) && release/nepeek/nepeek -impmake sample.dll > sample.imp && cat sample.imp
+	@echo '==> nepeek @sample.imp sampleap.exe'
+	@cd $(BUILD) && release/nepeek/nepeek @sample.imp sampleap.exe
 
 test: test-release test-sanitize
 

@@ -1,6 +1,7 @@
-// Writes the bundled sample: a small Windows DLL with code and data segments,
+// Writes the bundled samples: a small Windows DLL with code and data segments,
 // exports named in both name tables, imports by ordinal and by name, chained
-// and additive relocations, and CodeView symbols.
+// and additive relocations, and CodeView symbols; and, when a second name is
+// given, a program that calls the DLL and the system modules by ordinal.
 #include <iostream>
 #include <tuple>
 
@@ -9,11 +10,41 @@
 
 using namespace nebuild;
 
+namespace {
+
+// Imports SampleInit and SampleWork of the DLL by ordinal, two KERNEL
+// functions and one of USER by ordinal, and one of USER by name.
+bytes sample_program() {
+    ne_builder b;
+    b.program("SAMPLEAP").exetyp(2).flags(0x0002);
+    b.module_ref("KERNEL").module_ref("USER").module_ref("SAMPLE");
+    const std::uint16_t post_quit = b.imported_name("PostQuitMessage");
+    segment code = code_segment(0x30, 0x90);
+    code.reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x00, 1, 3))
+        .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x04, 1, 5))
+        .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x08, 2, 1))
+        .reloc(import_name(ne::NR_STYPE_FAR_POINTER, 0x0C, 2, post_quit))
+        .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x10, 3, 2))
+        .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x14, 3, 3));
+    b.add_segment(code);
+    b.add_segment(data_segment(0x100));
+    b.autodata(2).start(1, 0x0020);
+    b.patch_header([](ne::ne_header& h) {
+        h.ne_sssp = 0x00020100;
+        h.ne_heap = 0x0400;
+        h.ne_stack = 0x1000;
+    });
+    return b.build();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_sample OUTPUT\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: make_sample DLL [PROGRAM]\n";
         return 1;
     }
+    if (argc == 3 && !write_file(argv[2], sample_program())) return 1;
     ne_builder b;
     b.dll("SAMPLE").description("Sample library for the NE tools").flags(0x0002 | 0x0020);
     std::uint16_t get_version = b.imported_name("GetVersion");
