@@ -1,0 +1,124 @@
+#include "nepeek/import_file.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/console.h"
+#include "common/file_names.h"
+#include "neformat/name_table.h"
+
+namespace nepeek {
+
+namespace {
+
+bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A name of a name table as a text: its length-prefixed characters up to
+// the first zero byte, if one is among them.
+std::string_view name_text(ne::byte_view name) {
+    const std::string_view chars = name.chars();
+    return chars.substr(0, chars.find('\0'));
+}
+
+// The module the lines name: the resident table's first entry, which is the
+// module name, upper-cased. A table without one leaves the name under which
+// the file was opened, without its directory and extension.
+std::string module_name(const report& run) {
+    const ne::name_table_step first = ne::read_name_table_entry(run.image.resident_names, 0);
+    std::string module;
+    if (first.kind == ne::name_step::entry) {
+        module = name_text(first.entry.name);
+    } else {
+        std::array<char, EXE_NAME_SIZE> base{};
+        module = common::base_name(base, run.exe_name());
+    }
+    common::upper_case(module.data());
+    return module;
+}
+
+// Calls `each` with every entry after a table's first (the module name or
+// the description), up to the zero length byte. A table whose bytes end
+// before that byte ends with its last whole entry.
+template <typename Each>
+void for_each_export(ne::byte_view table, Each each) {
+    ne::name_table_step step = ne::read_name_table_entry(table, 0);
+    if (step.kind != ne::name_step::entry) return;
+    for (step = ne::read_name_table_entry(table, step.next); step.kind == ne::name_step::entry;
+         step = ne::read_name_table_entry(table, step.next)) {
+        each(step.entry);
+    }
+}
+
+// Adds a node without a value for `key`, unless the tree holds the key
+// already (ignoring letter case, so a name is written once).
+void collect(report& run, const std::string& key) {
+    if (common::sym_find(run.session, run.import_name_tree, key.c_str()) != nullptr) return;
+    common::sym_node* node = common::sym_make_node(run.session, key, nullptr);
+    // A key is at most three names and two separators long, far below a
+    // block of 64 KB.
+    if (node == nullptr) common::mem_exhausted(run.session);
+    common::sym_insert(run.session, node, &run.import_name_tree);
+}
+
+// Five digits with leading zeros, so that the tree's text order is the
+// ordinal order.
+std::string five_digits(std::uint16_t ordinal) {
+    std::string digits = std::to_string(ordinal);
+    digits.insert(0, 5 - digits.size(), '0');
+    return digits;
+}
+
+void visit_line(report& run, const common::sym_node* node, int depth) { write_import_line(run, node, depth); }
+
+}  // namespace
+
+void write_import_file(report& run) {
+    const std::string module = module_name(run);
+
+    // A resident name stands where a non-resident key has its ordinal, so
+    // these keys are left out of the file unless the name begins with a
+    // digit.
+    for_each_export(run.image.resident_names, [&](const ne::name_table_entry& entry) {
+        const std::string_view name = name_text(entry.name);
+        std::string key = module;
+        key.append(".").append(name).append("=").append(name);
+        collect(run, key);
+    });
+    for_each_export(run.image.nonresident_names, [&](const ne::name_table_entry& entry) {
+        std::string key = module;
+        key.append(".").append(five_digits(entry.ordinal)).append("=").append(name_text(entry.name));
+        collect(run, key);
+    });
+
+    run.out.str("!\n");
+    run.out.str("!       Imports from DLL file ").str(run.exe_name()).str("\n");
+    run.out.str("!\n");
+    run.out.str("\n");
+    common::sym_walk<report>(run.import_name_tree, &visit_line, run, 0);
+    run.out.str("\n\n");
+}
+
+void write_import_line(report& run, const common::sym_node* node, int /*depth*/) {
+    const std::string_view key = common::sym_key(node);
+    const std::size_t dot = key.find('.');
+    if (dot == std::string_view::npos) return;
+    const std::size_t equals = key.find('=', dot + 1);
+    if (equals == std::string_view::npos) return;
+    const std::string_view module = key.substr(0, dot);
+    const std::string_view ordinal_text = key.substr(dot + 1, equals - dot - 1);
+    if (ordinal_text.empty() || !is_decimal_digit(ordinal_text.front())) return;
+
+    // The ordinal is the value of the leading digits, written as those
+    // digits without their leading zeros: a resident name that begins with
+    // a long run of digits must not overflow a number.
+    std::size_t digits = 0;
+    while (digits < ordinal_text.size() && is_decimal_digit(ordinal_text[digits])) ++digits;
+    std::string_view ordinal = ordinal_text.substr(0, digits);
+    while (ordinal.size() > 1 && ordinal.front() == '0') ordinal.remove_prefix(1);
+
+    run.out.str("-IMPORT ").str(key.substr(equals + 1)).ch('=').str(module).ch('.').str(ordinal).ch('\n');
+}
+
+}  // namespace nepeek
