@@ -1,0 +1,388 @@
+// -impmake: the import names file of a DLL, and the file read back with
+// @file when a program that imports from the DLL is dumped.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/comtree.h"
+#include "common/session.h"
+#include "nepeek/import_file.h"
+#include "nepeek/report.h"
+#include "tests/nepeek/run_nepeek_helper.h"
+
+namespace nepeek_test {
+namespace {
+
+using namespace nebuild;
+
+// The comment lines that open every import names file.
+std::string file_header(const std::string& file_name) {
+    return "!\n!       Imports from DLL file " + file_name + "\n!\n\n";
+}
+
+// An import names file: the header, the lines, two empty lines.
+std::string import_file(const std::string& file_name, const std::string& lines) {
+    return file_header(file_name) + lines + "\n\n";
+}
+
+run_result written(const std::string& text) { return {text, "", 0}; }
+
+// A DLL whose module name is MyDll, with the description every
+// non-resident table begins with.
+ne_builder my_dll() {
+    ne_builder b;
+    b.dll("MyDll").add_segment(code_segment(16)).description("My DLL");
+    return b;
+}
+
+TEST(ImportFile, NonResidentNamesInOrdinalOrder) {
+    ne_builder b = my_dll();
+    b.resident_name("InitLib", 1)
+        .resident_name("3dFunc", 3)     // begins with a digit: its digits stand for an ordinal
+        .resident_name("0042nd", 4)     // leading zeros go
+        .nonresident_name("DoWork", 12)
+        .nonresident_name("Init", 2)
+        .nonresident_name("beta", 7)
+        .nonresident_name("Alpha", 7)
+        .nonresident_name("ALPHA", 7)   // the same name as Alpha, ignoring case: written once
+        .nonresident_name("Last", 65535)
+        .nonresident_name("Hundred", 100)
+        .nonresident_name("NinetyNine", 99)
+        .nonresident_name("Zero", 0);
+    // Lines follow the keys' text order, so a resident name's digits take
+    // their place among the five-digit ordinals as text: 0042nd after 00100,
+    // 3dFunc before 65535.
+    EXPECT_EQ(peek(b.build(), {"-impmake"}, "MYDLL.DLL"),
+              written(import_file("MYDLL.DLL",
+                                  "-IMPORT Zero=MYDLL.0\n"
+                                  "-IMPORT Init=MYDLL.2\n"
+                                  "-IMPORT Alpha=MYDLL.7\n"
+                                  "-IMPORT beta=MYDLL.7\n"
+                                  "-IMPORT DoWork=MYDLL.12\n"
+                                  "-IMPORT NinetyNine=MYDLL.99\n"
+                                  "-IMPORT Hundred=MYDLL.100\n"
+                                  "-IMPORT 0042nd=MYDLL.42\n"
+                                  "-IMPORT 3dFunc=MYDLL.3\n"
+                                  "-IMPORT Last=MYDLL.65535\n")));
+}
+
+TEST(ImportFile, OnlyTheHeaderWithoutNonResidentNames) {
+    struct case_ {
+        const char* what;
+        ne_builder dll;
+    };
+    ne_builder no_table;
+    no_table.dll("MyDll").add_segment(code_segment(16)).resident_name("InitLib", 1);
+    ne_builder description_only = my_dll();
+    description_only.resident_name("InitLib", 1);
+    ne_builder empty_table = my_dll();
+    empty_table.nonresident_table_bytes({0});
+
+    for (const case_& c : {case_{"no non-resident table", no_table},
+                           case_{"only the description", description_only},
+                           case_{"only the zero byte", empty_table}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(peek(c.dll.build(), {"-impmake"}, "MYDLL.DLL"), written(import_file("MYDLL.DLL", "")));
+    }
+}
+
+TEST(ImportFile, ProgramFileIsTreatedAlike) {
+    ne_builder b;
+    b.program("Hello").add_segment(code_segment(16)).description("Hello program").nonresident_name("Main", 1);
+    EXPECT_EQ(peek(b.build(), {"-impmake"}, "hello.exe"), written(import_file("hello.exe", "-IMPORT Main=HELLO.1\n")));
+}
+
+TEST(ImportFile, ImportSwitchesOfTheSameRunAreNotWritten) {
+    ne_builder b = my_dll();
+    b.nonresident_name("Init", 2);
+    EXPECT_EQ(peek(b.build(), {"-IMPORT", "X=OTHER.1", "Mine=MYDLL.3", "Init=MYDLL.2", "-impmake"}, "MYDLL.DLL"),
+              written(import_file("MYDLL.DLL", "-IMPORT Init=MYDLL.2\n")));
+}
+
+TEST(ImportFile, ModuleWhenTheResidentTableHasNoEntry) {
+    // No module name: the file name without directory and extension stands in.
+    ne_builder b = my_dll();
+    b.resident_table_bytes({0}).nonresident_name("Init", 2);
+    EXPECT_EQ(peek(b.build(), {"-impmake"}, "dlls\\mydll.dll"),
+              written(import_file("dlls\\mydll.dll", "-IMPORT Init=MYDLL.2\n")));
+}
+
+TEST(ImportFile, NamesAreTextsUpToAZeroByte) {
+    ne_builder b = my_dll();
+    b.nonresident_name(std::string("Ab\0cd", 5), 5).nonresident_name(std::string("\0x", 2), 6);
+    EXPECT_EQ(peek(b.build(), {"-impmake"}, "MYDLL.DLL"),
+              written(import_file("MYDLL.DLL", "-IMPORT Ab=MYDLL.5\n-IMPORT =MYDLL.6\n")));
+}
+
+TEST(ImportFile, NonResidentTableCutShortEndsWithItsLastWholeEntry) {
+    struct cut_case {
+        const char* what;
+        bytes table;
+        std::string lines;
+    };
+    bytes whole;
+    put_pascal(whole, "My DLL");
+    put_u16(whole, 0);
+    put_pascal(whole, "Good");
+    put_u16(whole, 4);
+
+    auto with = [&whole](bytes tail) {
+        bytes table = whole;
+        table.insert(table.end(), tail.begin(), tail.end());
+        return table;
+    };
+    const std::vector<cut_case> cases = {
+        {"no zero byte", whole, "-IMPORT Good=MYDLL.4\n"},
+        {"name cut", with({10, 'C', 'u', 't'}), "-IMPORT Good=MYDLL.4\n"},
+        {"ordinal cut", with({3, 'C', 'u', 't', 9}), "-IMPORT Good=MYDLL.4\n"},
+        {"description cut", {6, 'M', 'y'}, ""},
+    };
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ne_builder b = my_dll();
+        b.nonresident_table_bytes(c.table);
+        EXPECT_EQ(peek(b.build(), {"-impmake"}, "MYDLL.DLL"), written(import_file("MYDLL.DLL", c.lines)));
+    }
+}
+
+// A report over tables held in memory, for write_import_file and
+// write_import_line on their own.
+class import_file_direct : public ::testing::Test {
+protected:
+    import_file_direct() {
+        run.session.sym_ignore_case = true;
+        const std::string name = "MYDLL.DLL";
+        name.copy(run.settings.exe_name.data(), name.size());
+        put_pascal(resident, "MyDll");
+        put_u16(resident, 0);
+        put_u8(resident, 0);
+        run.image.resident_names = resident;
+    }
+
+    // Everything the run wrote, and whether it ended.
+    std::string write_file(bool& ended) {
+        ended = false;
+        try {
+            nepeek::write_import_file(run);
+            run.out.flush();
+        } catch (const common::run_end&) {
+            ended = true;
+        }
+        return out.str();
+    }
+
+    std::ostringstream out, err;
+    std::istringstream in;
+    io::memory_files files;
+    nepeek::report run{{out, err, in}, files};
+    bytes resident;
+};
+
+TEST_F(import_file_direct, OutOfMemoryWritesNoPartOfTheFile) {
+    bytes nonresident;
+    put_pascal(nonresident, "My DLL");
+    put_u16(nonresident, 0);
+    for (std::uint16_t ordinal = 1; ordinal <= 200; ++ordinal) {
+        put_pascal(nonresident, "Name" + std::to_string(ordinal));
+        put_u16(nonresident, ordinal);
+    }
+    put_u8(nonresident, 0);
+    run.image.nonresident_names = nonresident;
+    // Room for a few dozen of the 200 nodes.
+    run.session.memory_limit = 2000;
+
+    bool ended = false;
+    EXPECT_EQ(write_file(ended), "Fatal error: Out of memory.\n");
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(import_file_direct, LineOnlyForAKeyWithAnOrdinalBeforeItsEqualsSign) {
+    struct line_case {
+        std::string key;
+        std::string line;
+    };
+    const std::vector<line_case> cases = {
+        {"MYDLL.00012=DoWork", "-IMPORT DoWork=MYDLL.12\n"},
+        {"MYDLL.00000=Zero", "-IMPORT Zero=MYDLL.0\n"},
+        {"M.7=a=b", "-IMPORT a=b=M.7\n"},
+        {"M.12ab=12ab", "-IMPORT 12ab=M.12\n"},
+        // The value of the digits, however many there are.
+        {"M.000099999999999999999999x=y", "-IMPORT y=M.99999999999999999999\n"},
+        {"MYDLL.5", ""},            // a name given with -IMPORT
+        {"MYDLL", ""},
+        {"MY=DLL.5", ""},           // the '=' must follow the '.'
+        {"M.Name=Name", ""},
+        {"M.=x", ""},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.key);
+        out.str("");
+        const common::sym_node* node = common::sym_make_node(run.session, c.key, nullptr);
+        nepeek::write_import_line(run, node, 0);
+        run.out.flush();
+        EXPECT_EQ(out.str(), c.line);
+    }
+}
+
+// A program that imports ordinals 2, 5 and 12 of MYDLL and ordinal 3 of KERNEL.
+bytes importing_program() {
+    ne_builder b;
+    b.program("HELLO").exetyp(2).autodata(2).start(1, 0x10);
+    b.module_ref("MYDLL").module_ref("KERNEL");
+    b.add_segment(code_segment(32)
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 1, 2))
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 4, 1, 5))
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 8, 1, 12))
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 12, 2, 3)));
+    b.add_segment(data_segment(16));
+    return b.build();
+}
+
+// The report of importing_program() with these imported references lines.
+std::string program_report(const std::string& references) {
+    return BANNER +
+           "Dump of the .EXE file -- hello.exe\n\n"
+           "Header information\n\n"
+           "Target operating system................Windows\n"
+           "Initial CS:IP..........................#0001:0010\n"
+           "Initial DS.............................#0002\n"
+           "Automatic data segment.................None\n"
+           "\n"
+           "DLLs called by this program\n\n"
+           "   MYDLL\n"
+           "   KERNEL\n"
+           "\n\n"
+           "Imported references\n\n" +
+           references;
+}
+
+// Writes the import names file of `dll` (MYDLL.DLL) and files it under
+// `saved_as`, as a user redirecting the output would.
+std::string make_import_file(const bytes& dll, io::memory_files& files, const std::string& saved_as) {
+    files.add("MYDLL.DLL", dll);
+    const run_result made = run_args({"-impmake", "MYDLL.DLL"}, files);
+    EXPECT_EQ(made.status, 0);
+    files.add(saved_as, std::vector<std::uint8_t>(made.out.begin(), made.out.end()));
+    return made.out;
+}
+
+TEST(ImportFile, RoundTripNamesTheProgramsOrdinalImports) {
+    ne_builder b = my_dll();
+    b.resident_name("InitLib", 1).nonresident_name("Init", 2).nonresident_name("DoWork", 12);
+    struct saved_case {
+        std::string saved_as;
+        std::string argument;
+    };
+    // The default extension of command files applies unless the name has one.
+    for (const saved_case& c : {saved_case{"MYDLL.IMP", "@MYDLL.IMP"}, saved_case{"mydll.cmd", "@mydll"}}) {
+        SCOPED_TRACE(c.argument);
+        io::memory_files files;
+        EXPECT_EQ(make_import_file(b.build(), files, c.saved_as),
+                  import_file("MYDLL.DLL", "-IMPORT Init=MYDLL.2\n-IMPORT DoWork=MYDLL.12\n"));
+        files.add("hello.exe", importing_program());
+        EXPECT_EQ(run_args({c.argument, "hello.exe"}, files),
+                  written(program_report("   DoWork (MYDLL.12)\n"
+                                         "   GETVERSION (KERNEL.3)\n"
+                                         "   Init (MYDLL.2)\n"
+                                         "   MYDLL.5\n")));
+    }
+}
+
+// A name in the DLL that the symbol rules refuse is written unchanged; the
+// command-file rules then decide what reading the line back does.
+struct written_name_case {
+    const char* what;
+    std::string name;
+    run_result report;
+};
+
+void PrintTo(const written_name_case& c, std::ostream* os) { *os << c.what; }
+
+class written_names : public ::testing::TestWithParam<written_name_case> {};
+
+TEST_P(written_names, ReadBack) {
+    const written_name_case& c = GetParam();
+    ne_builder b = my_dll();
+    b.nonresident_name(c.name, 5);
+    io::memory_files files;
+    EXPECT_EQ(make_import_file(b.build(), files, "MYDLL.IMP"),
+              import_file("MYDLL.DLL", "-IMPORT " + c.name + "=MYDLL.5\n"));
+    files.add("hello.exe", importing_program());
+    EXPECT_EQ(run_args({"@MYDLL.IMP", "hello.exe"}, files), c.report);
+}
+
+const std::string UNNAMED = "   GETVERSION (KERNEL.3)\n   MYDLL.12\n   MYDLL.2\n";
+const std::string NOT_NAMED = program_report(UNNAMED + "   MYDLL.5\n");
+const std::string UNNAMED_BUT_12 = "   GETVERSION (KERNEL.3)\n   MYDLL.2\n";
+
+run_result failed(const std::string& message, const std::string& info) {
+    return {message + "Info: Error" + info + " on line 5 of file \"MYDLL.IMP\".\n", "", 1};
+}
+
+const std::string longest_name(246, 'n');  // the line's token is then 254 characters
+const std::string name_too_long(247, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    ImportFile, written_names,
+    ::testing::Values(
+        written_name_case{"a '.'", "My.Func",
+                          failed("Fatal error: Invalid symbol \"My.Func\".\n", " in switch \"-IMPORT\"")},
+        written_name_case{"a leading digit", "9lives",
+                          failed("Fatal error: Invalid symbol \"9lives\".\n", " in switch \"-IMPORT\"")},
+        written_name_case{"a leading '!'", "!bang", written(NOT_NAMED)},
+        written_name_case{"a leading '%'", "%ENVNAME", written(NOT_NAMED)},
+        // Split at the first '=': symbol a for the module b=MYDLL.
+        written_name_case{"an '='", "a=b", written(NOT_NAMED)},
+        written_name_case{"a backslash", "a\\b", written(program_report("   ab (MYDLL.5)\n" + UNNAMED))},
+        written_name_case{"a blank", "a b",
+                          failed("Fatal error: Missing '=' in -IMPORT switch \"a\".\n", " in switch \"-IMPORT\"")},
+        written_name_case{"a '!' inside", "a!b",
+                          failed("Fatal error: Missing '=' in -IMPORT switch \"a\".\n", " in switch \"-IMPORT\"")},
+        written_name_case{"a leading '-'", "-x",
+                          failed("Fatal error: Unknown command switch \"-x=MYDLL.5\".\n", " in switch \"-x=MYDLL.5\"")},
+        written_name_case{"a leading '@'", "@f",
+                          failed("Fatal error: Cannot open command file \"f=MYDLL.5\".\n", "")},
+        written_name_case{"the longest name", longest_name,
+                          written(program_report(UNNAMED + "   " + longest_name + " (MYDLL.5)\n"))},
+        written_name_case{"a name too long", name_too_long,
+                          run_result{"Fatal error: Command too long \"" +
+                                         (name_too_long + "=MYDLL.5\n").substr(0, 255) + "\".\n",
+                                     "", 1}}));
+
+TEST(ImportFile, WrittenNameWithALeadingPercentSignNamesAVariable) {
+    ne_builder b = my_dll();
+    b.nonresident_name("%ENVNAME", 5);
+    io::memory_files files;
+    make_import_file(b.build(), files, "MYDLL.IMP");
+    files.add("hello.exe", importing_program());
+    // The variable's name is the rest of the token, upper-cased.
+    const environment env = {{"ENVNAME=MYDLL.5", "-IMPORT FromEnv=MYDLL.12"}};
+    EXPECT_EQ(run_args({"@MYDLL.IMP", "hello.exe"}, files, env),
+              written(program_report("   FromEnv (MYDLL.12)\n" + UNNAMED_BUT_12 + "   MYDLL.5\n")));
+}
+
+TEST(ImportFile, ThousandsOfNamesMakeAFileThatReadsBack) {
+    // As many as a non-resident table of less than 64 KB holds with these names.
+    constexpr int NAMES = 3000;
+    ne_builder b = my_dll();
+    std::string lines;
+    for (int ordinal = NAMES; ordinal >= 1; --ordinal) {
+        b.nonresident_name("Function" + std::to_string(ordinal), static_cast<std::uint16_t>(ordinal));
+    }
+    for (int ordinal = 1; ordinal <= NAMES; ++ordinal) {
+        lines += "-IMPORT Function" + std::to_string(ordinal) + "=MYDLL." + std::to_string(ordinal) + "\n";
+    }
+    io::memory_files files;
+    EXPECT_EQ(make_import_file(b.build(), files, "MYDLL.IMP"), import_file("MYDLL.DLL", lines));
+    files.add("hello.exe", importing_program());
+    EXPECT_EQ(run_args({"@MYDLL.IMP", "hello.exe"}, files),
+              written(program_report("   Function12 (MYDLL.12)\n"
+                                     "   Function2 (MYDLL.2)\n"
+                                     "   Function5 (MYDLL.5)\n"
+                                     "   GETVERSION (KERNEL.3)\n")));
+}
+
+}  // namespace
+}  // namespace nepeek_test
