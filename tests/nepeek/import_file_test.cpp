@@ -336,6 +336,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Split at the first '=': symbol a for the module b=MYDLL.
         written_name_case{"an '='", "a=b", written(NOT_NAMED)},
         written_name_case{"a backslash", "a\\b", written(program_report("   ab (MYDLL.5)\n" + UNNAMED))},
+        // The first '=' ends the symbol before its escapes are read.
+        written_name_case{"a final backslash", "ab\\",
+                          failed("Fatal error: Invalid symbol \"ab\\\".\n", " in switch \"-IMPORT\"")},
+        // With a '.' after the '=', the module ends there and the rest of
+        // the line's value is read as the ordinal text.
+        written_name_case{"an '=' and then a '.'", "a=b.c",
+                          failed("Fatal error: Invalid symbol \"c=MYDLL.5\".\n", " in switch \"-IMPORT\"")},
+        written_name_case{"an '=' and then a '.' and a digit", "a=b.5",
+                          failed("Fatal error: Bad number specified on command line \"5=MYDLL.5\".\n"
+                                 "Fatal error: Invalid ordinal \"5=MYDLL.5\".\n",
+                                 " in switch \"-IMPORT\"")},
         written_name_case{"a blank", "a b",
                           failed("Fatal error: Missing '=' in -IMPORT switch \"a\".\n", " in switch \"-IMPORT\"")},
         written_name_case{"a '!' inside", "a!b",
