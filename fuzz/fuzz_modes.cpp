@@ -31,6 +31,7 @@ std::vector<std::string> arguments_for(std::uint8_t byte, std::optional<std::siz
     std::size_t index = pinned.value_or((byte & 0x0F) % modes.size());
     std::vector<std::string> args{"nelist"};
     if (byte & ASSUME_BIT) args.emplace_back("-ASSUME");
+    if (byte & LFANEW_BIT) args.emplace_back("-LFANEW");
     args.insert(args.end(), modes[index].options.begin(), modes[index].options.end());
     args.emplace_back(FUZZ_FILE_NAME);
     return args;

@@ -144,6 +144,16 @@ bytes dos_program() {
     return ne_builder().program("T").dos([](dos_header& d) { d.e_lfarlc = 0x1E; }).build();
 }
 
+// A DOS header as some toolchains still write it for NE files: no relocation
+// table position and no page count, but a right e_lfanew.
+bytes lfarlc_zero() {
+    return ne_builder().dll("NOLFARLC").add_segment(code_segment(0x20)).fixed_entries(1, {{0x0004}})
+        .resident_name("Exported", 1).dos([](dos_header& d) {
+            d.e_lfarlc = 0;
+            d.e_cp = 0;
+        }).build();
+}
+
 bytes bare_header() {
     return ne_builder().bare().dll("BARE").add_segment(code_segment(0x20))
         .fixed_entries(1, {{0x0002}}).nonresident_name("BareExport", 1).build();
@@ -168,6 +178,7 @@ std::vector<seed_file> seed_files() {
         {"signature-pe", with_signature(ne::PE_SIGNATURE, 1)},
         {"signature-unknown", with_signature(0x1234, 1)},
         {"dos-program", dos_program()},
+        {"lfarlc-zero", lfarlc_zero()},
         {"bare-header", bare_header(), true},
     };
 }

@@ -28,6 +28,7 @@ constexpr std::size_t SEGMENT_DESCRIPTOR_SIZE = 12;
 constexpr std::size_t PUBLIC_NAME = 6;            // the length byte; the name follows
 constexpr std::size_t GLOBAL_HEADER_SIZE = 16;
 constexpr std::size_t GLOBAL_PUBLIC_NAME = 10;    // the length byte; the name follows
+constexpr std::size_t MAX_NAME_LENGTH = 0xFF;
 
 // The name of `length` bytes after `at`, cut at the first NUL and at the end
 // of `bytes`, so that a length that runs past its record reads no further.
@@ -56,15 +57,21 @@ void list_older_module(listing& run, ne::byte_view bytes) {
     run.out.ch('\t').str(record_name(bytes, OLDER_MODULE_NAME + 1, *name_length)).str(" (MODULE)\n");
 }
 
-// One module in the NB07 layout: a line for each segment it has code in. The
-// name follows the segment descriptors; descriptors past the end of the
-// subsection are not listed, and a name whose length byte lies there is empty.
-void list_module(listing& run, ne::byte_view bytes) {
+// One module in the NB07 layout: a line for each segment it has code in.
+// Descriptors past the end of the subsection are not listed, but the name,
+// which follows the descriptors, is read from the file whatever size the
+// directory gives the subsection: files whose sizes stop before the name
+// rely on it. Past the end of the file the name is empty or cut.
+void list_module(const codeview_data& cv, std::uint64_t start, ne::byte_view bytes) {
+    listing& run = cv.run;
     auto segment_count = bytes.u16(4);
-    if (!segment_count) return;
-    std::size_t name_at = MODULE_SEGMENTS + SEGMENT_DESCRIPTOR_SIZE * *segment_count;
-    auto name_length = bytes.u8(name_at);
-    std::string_view name = name_length ? record_name(bytes, name_at + 1, *name_length) : "";
+    if (!segment_count || !bytes.contains(MODULE_SEGMENTS, SEGMENT_DESCRIPTOR_SIZE)) return;
+    block name_bytes = run.alloc_zeroed(1 + MAX_NAME_LENGTH, 1);
+    ne::byte_view name_record =
+        cv.read(name_bytes, start + MODULE_SEGMENTS + SEGMENT_DESCRIPTOR_SIZE * *segment_count,
+                name_bytes.size());
+    auto name_length = name_record.u8(0);
+    std::string_view name = name_length ? record_name(name_record, 1, *name_length) : "";
     for (std::size_t i = 0; i < *segment_count; ++i) {
         auto descriptor = bytes.slice(MODULE_SEGMENTS + SEGMENT_DESCRIPTOR_SIZE * i,
                                       SEGMENT_DESCRIPTOR_SIZE);
@@ -140,7 +147,7 @@ void list_subsection(const codeview_data& cv, const cv_dir_entry& entry) {
         if (entry.type == OLDER_MODULE) {
             list_older_module(run, bytes);
         } else {
-            list_module(run, bytes);
+            list_module(cv, start, bytes);
         }
         break;
     }

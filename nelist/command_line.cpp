@@ -13,7 +13,7 @@ struct option_name {
     void (*apply)(listing_options&);
 };
 
-const std::array<option_name, 8> OPTION_NAMES = {{
+const std::array<option_name, 9> OPTION_NAMES = {{
     {"VERBOSE", 4, [](listing_options& o) { o.verbose_flag = true; }},
     {"EXPORTS", 3,
      [](listing_options& o) {
@@ -34,6 +34,7 @@ const std::array<option_name, 8> OPTION_NAMES = {{
          o.desc_only = true;
      }},
     {"ASSUME", 3, [](listing_options& o) { o.assume_ne = true; }},
+    {"LFANEW", 3, [](listing_options& o) { o.use_lfanew = true; }},
 }};
 
 std::string upper_case(std::string_view text) {
@@ -54,32 +55,57 @@ const option_name* find_option(std::string_view text) {
     return nullptr;
 }
 
+// Answers that no argument names a file.
+class no_files : public io::file_kinds {
+public:
+    bool is_regular_file(const std::string&) override { return false; }
+};
+
+command_line file_argument(const std::string& arg) {
+    return {command_line::list_file, arg};
+}
+
+command_line usage() { return {command_line::usage, {}}; }
+
+// An absolute path: no option is written with a second '/'.
+bool is_path(const std::string& arg) {
+    return arg[0] == '/' && arg.find('/', 1) != std::string::npos;
+}
+
+// A '/' argument that is no option is the file when it names one.
+bool names_file(const std::string& arg, io::file_kinds& files) {
+    if (arg[0] != '/') return false;
+    std::optional<std::string> name = make_file_name(arg);
+    return name && files.is_regular_file(*name);
+}
+
 }  // namespace
 
-command_line parse_command_line(std::span<const std::string> args, listing_options& options) {
-    command_line result;
-    if (args.size() < 2) {
-        result.outcome = command_line::usage;
-        return result;
-    }
-    for (const std::string& arg : args.subspan(1)) {
-        if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) {
-            result.outcome = command_line::list_file;
-            result.file_argument = arg;
-            return result;
-        }
-        if (arg.size() > 1 && arg[1] == '?') {
-            result.outcome = command_line::usage;
-            return result;
-        }
+command_line parse_command_line(std::span<const std::string> args, listing_options& options,
+                                io::file_kinds& files) {
+    if (args.size() < 2) return usage();
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return file_argument(arg);
+        if (is_path(arg)) return file_argument(arg);
+        if (arg.size() > 1 && arg[1] == '?') return usage();
+        // "--" ends the options: whatever follows is the file.
+        if (arg == "--") return i + 1 < args.size() ? file_argument(args[i + 1]) : usage();
         const option_name* option = find_option(upper_case(std::string_view(arg).substr(1)));
-        if (!option) {
-            result.outcome = command_line::usage;
-            return result;
+        if (option) {
+            option->apply(options);
+        } else if (names_file(arg, files)) {
+            return file_argument(arg);
+        } else {
+            return usage();
         }
-        option->apply(options);
     }
-    return result;
+    return {};
+}
+
+command_line parse_command_line(std::span<const std::string> args, listing_options& options) {
+    no_files none;
+    return parse_command_line(args, options, none);
 }
 
 std::optional<std::string> make_file_name(const std::string& argument) {

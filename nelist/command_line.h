@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "io/file_kinds.h"
 #include "nelist/listing.h"
 
 namespace nelist {
@@ -15,7 +16,12 @@ struct command_line {
     std::string file_argument;  // with outcome list_file
 };
 
-// Sets the mode flags of the options before the first file argument.
+// Sets the mode flags of the options before the first file argument. An
+// argument that begins with '/' may be a path: `files` tells whether one
+// that holds no second '/' and matches no option names a file.
+command_line parse_command_line(std::span<const std::string> args, listing_options& options,
+                                io::file_kinds& files);
+// The same where no such argument names a file.
 command_line parse_command_line(std::span<const std::string> args, listing_options& options);
 
 // The name that is opened and printed: the argument with ".exe" added when

@@ -36,6 +36,8 @@ struct listing_options {
     bool desc_only = false;
     bool assume_ne = false;
     bool verbose_flag = false;
+    // -LFANEW: the new header lies at e_lfanew whatever e_lfarlc holds.
+    bool use_lfanew = false;
 };
 
 // `file_name` holds 128 bytes with its terminator.

@@ -41,8 +41,8 @@ void print_banner(listing& run) { run.warn(BANNER); }
     run.end_run(1);
 }
 
-int run_listing(std::span<const std::string> args, listing& run) {
-    command_line line = parse_command_line(args, run.options);
+int run_listing(std::span<const std::string> args, listing& run, io::file_kinds& kinds) {
+    command_line line = parse_command_line(args, run.options, kinds);
     switch (line.outcome) {
     case command_line::usage: print_usage(run);
     case command_line::nothing: return 0;
@@ -57,12 +57,13 @@ int run_listing(std::span<const std::string> args, listing& run) {
 
 }  // namespace
 
-int run_nelist(std::span<const std::string> args, const console& con, io::file_system& files) {
+int run_nelist(std::span<const std::string> args, const console& con, io::file_system& files,
+               io::file_kinds& kinds) {
     listing run(con, files);
     int status;
     try {
         try {
-            status = run_listing(args, run);
+            status = run_listing(args, run, kinds);
         } catch (const std::bad_alloc&) {
             // Any allocation, not only a table's block, that finds no memory
             // ends the run the same way.
@@ -75,8 +76,13 @@ int run_nelist(std::span<const std::string> args, const console& con, io::file_s
     return status;
 }
 
+int run_nelist(std::span<const std::string> args, const console& con, io::file_system& files) {
+    io::opened_file_kinds kinds(files);
+    return run_nelist(args, con, files, kinds);
+}
+
 int run_nelist(std::span<const std::string> args, const console& con) {
-    return run_nelist(args, con, io::disk_files());
+    return run_nelist(args, con, io::disk_files(), io::disk_file_kinds());
 }
 
 }  // namespace nelist

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "io/file_kinds.h"
 #include "io/input_file.h"
 
 namespace nelist {
@@ -18,8 +19,12 @@ struct console {
 };
 
 // `args` holds the command name and the arguments, as a program's argv does.
-// Returns the exit status.
+// Returns the exit status. `kinds` tells whether an argument that could be
+// an option names a file; without it, a name is a file when `files` opens it.
+int run_nelist(std::span<const std::string> args, const console& con, io::file_system& files,
+               io::file_kinds& kinds);
 int run_nelist(std::span<const std::string> args, const console& con, io::file_system& files);
+// The host's files.
 int run_nelist(std::span<const std::string> args, const console& con);
 
 }  // namespace nelist

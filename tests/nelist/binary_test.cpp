@@ -40,8 +40,7 @@ protected:
     }
 
     // Runs the program in the test's directory with `args` (already quoted
-    // for the shell). File names stay relative: an argument that begins with
-    // '/' is an option.
+    // for the shell).
     run_result run(const std::string& args) {
         std::string command = "cd '" + dir_.string() + "' && " + std::string(NELIST_BINARY) + " " +
                               args + " >out 2>err </dev/null";
@@ -86,6 +85,19 @@ TEST_F(BinaryTest, HostErrors) {
     // An empty file is simply not an executable.
     std::string empty = write("empty.exe", {});
     EXPECT_EQ(run(empty), (run_result{"nelist fail: not an executable\n", BANNER, 1}));
+}
+
+TEST_F(BinaryTest, AbsolutePaths) {
+    auto file = nebuild::ne_builder().dll("DEMO").add_segment(nebuild::code_segment(32)).build();
+    const std::string path = (dir_ / write("demo.dll", file)).string();
+    EXPECT_EQ(run("'" + path + "'"), list(file, {}, path));
+    EXPECT_EQ(run("/NOB '" + path + "'"), list(file, {"-NOB"}, path));
+    // A directory in the root names no file (nor does /tmp.exe): an
+    // unknown option, so the usage text.
+    EXPECT_EQ(run("/tmp"), run_args({"/tmp"}));
+    EXPECT_EQ(run("/tmp").status, 1);
+    EXPECT_EQ(run("/exp/x.dll"),
+              (run_result{"", BANNER + "nelist fail: No such file or directory\n", 1}));
 }
 
 }  // namespace

@@ -440,12 +440,15 @@ TEST(CodeView, NamesStopAtTheirRecordAndSubsection) {
              .subsection(pcode_subsection())
              .build(),
          "begin CodeView\n\t1\t0000\t0010\tb.c (MODULE)\n\t; MPC -- Executable contains Pcode\n\n"},
+        // The name is read from the file at 8 + 12 x 3, where the directory's
+        // first entry lies: the low byte of its type 0x120 gives a name length
+        // of 0x20, and the name 0x01 ends at the type's NUL high byte.
         {"module segment count past its subsection",
          codeview_builder("NB07")
              .subsection(module_subsection({{{1, 0, 0x10}}, "b.c", 3, {}}))
              .subsection(pcode_subsection())
              .build(),
-         "begin CodeView\n\t1\t0000\t0010\t (MODULE)\n\t; MPC -- Executable contains Pcode\n\n"},
+         "begin CodeView\n\t1\t0000\t0010\t\x01 (MODULE)\n\t; MPC -- Executable contains Pcode\n\n"},
         {"global public name cut by the symbol size",
          codeview_builder("NB07")
              .subsection(global_publics_subsection(
@@ -454,6 +457,23 @@ TEST(CodeView, NamesStopAtTheirRecordAndSubsection) {
              .build(),
          "begin CodeView\n\t1\t0010\t\t_first (SHORT)\n\t1\t0020\t\t_sec (SHORT)\n"
          "\t; MPC -- Executable contains Pcode\n\n"},
+    });
+}
+
+TEST(CodeView, ModuleNameIsReadFromTheFilePastTheEntrySize) {
+    const cv_module two_segments{{{1, 0x0000, 0x0010}, {2, 0x0020, 0x0030}}, "sized.c", {}, {}};
+    expect_damaged({
+        {"entry size stopping right before the name",
+         codeview_builder("NB07").subsection(module_subsection(two_segments).with_size(8 + 12 * 2)).build(),
+         "begin CodeView\n\t1\t0000\t0010\tsized.c (MODULE)\n\t2\t0020\t0030\tsized.c (MODULE)\n\n"},
+        {"entry size of one descriptor: the other is not listed, the name still is",
+         codeview_builder("NB07").subsection(module_subsection(two_segments).with_size(8 + 12)).build(),
+         "begin CodeView\n\t1\t0000\t0010\tsized.c (MODULE)\n\n"},
+        {"name length byte past the end of the file",
+         codeview_builder("NB07")
+             .subsection(module_subsection({{{1, 0, 0x10}}, "far.c", 0xFFFF, {}}))
+             .build(),
+         "begin CodeView\n\t1\t0000\t0010\t (MODULE)\n\n"},
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "nelist/command_line.h"
 #include "nelist/run.h"
+#include "tests/nelist/listing_text.h"
 #include "tests/nelist/run_nelist_helper.h"
 
 namespace nelist_test {
@@ -132,6 +133,75 @@ TEST(CommandLine, NameGetsExtensionBeforeOpening) {
     std::vector<std::string> args = {"nelist", "-MAGIC", "prog"};
     EXPECT_EQ(nelist::run_nelist(args, {out, err, in}, files), 0);
     EXPECT_EQ(out.str(), "NE -- New (Segmented) Executable\n");
+}
+
+// A small library whose whole listing names the file it was listed as.
+nebuild::ne_image demo_library() {
+    return ne_builder().dll("DEMO").add_segment(nebuild::code_segment(16)).fixed_entries(1, {{0x0010}})
+        .resident_name("Entry", 1).build_image();
+}
+
+std::string demo_listing(const std::string& name) {
+    nebuild::ne_image image = demo_library();
+    return header_lines("library", 0, "0:0000", name) +
+           entry_section("DEMO", "\t1\t0010\t1\t" + padded("Entry") + "\n") + segment_section(image) +
+           modref_section() + reloc_section("");
+}
+
+TEST(CommandLine, AbsolutePathsAndTheEndOfOptions) {
+    struct path_case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> present;  // the files that exist, each a copy of the demo library
+        run_result expected;
+    };
+    const run_result usage{USAGE, BANNER, 1};
+    auto listed = [](const std::string& name) { return run_result{demo_listing(name), BANNER, 0}; };
+    auto listed_quietly = [](const std::string& name) { return run_result{demo_listing(name), "", 0}; };
+    const std::vector<path_case> cases = {
+        {"a path with a second slash", {"/srv/old/app.exe"}, {"/srv/old/app.exe"}, listed("/srv/old/app.exe")},
+        {"a path even where its start spells an option", {"/exp/x.dll"}, {"/exp/x.dll"}, listed("/exp/x.dll")},
+        {"a path after an option", {"/NOB", "/srv/old/app.exe"}, {"/srv/old/app.exe"},
+         listed_quietly("/srv/old/app.exe")},
+        {"-EXPLAIN still means -EXPORTS before a path", {"-EXPLAIN", "/srv/app.dll"}, {"/srv/app.dll"},
+         {";\n; /srv/app.dll\nDEMO . 1\tEntry\n", BANNER, 0}},
+        {"a path that does not exist is still the file", {"/srv/none.dll"}, {},
+         {"", BANNER + "nelist fail: No such file or directory\n", 1}},
+        {"a file in the root directory", {"/app.dll"}, {"/app.dll"}, listed("/app.dll")},
+        {"a root file found after the .exe rule", {"/app"}, {"/app.exe"}, listed("/app.exe")},
+        {"a root file after an option", {"-NOB", "/app.dll"}, {"/app.dll"}, listed_quietly("/app.dll")},
+        {"an option name wins over a root file", {"/exp"}, {"/exp", "/exp.exe"}, {"", "", 0}},
+        {"a root name that names no file", {"/nosuch.dll"}, {}, usage},
+        {"a root name found only without the .exe rule", {"/app"}, {"/app"}, usage},
+        {"a question mark wins over a root file", {"/?"}, {"/?.exe"}, usage},
+        {"-- before a name that begins with a dash", {"--", "-EXPORTS"}, {"-EXPORTS.exe"},
+         listed("-EXPORTS.exe")},
+        {"-- after options, before a root name", {"-NOB", "--", "/app.dll"}, {"/app.dll"},
+         listed_quietly("/app.dll")},
+        {"-- before --", {"--", "--"}, {"--.exe"}, listed("--.exe")},
+        {"-- as the last argument", {"--"}, {}, usage},
+        {"-- as the last argument after an option", {"-NOB", "--"}, {}, usage},
+        {"any other double dash is an unknown option", {"--NOB", "app.dll"}, {"app.dll"}, usage},
+        {"three dashes", {"---", "app.dll"}, {"app.dll"}, usage},
+        {"a dash with a path is an unknown option", {"-/srv/app.dll"}, {"/srv/app.dll"}, usage},
+    };
+    for (const path_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<named_file> files;
+        for (const std::string& name : c.present) files.push_back({name, demo_library().file});
+        EXPECT_EQ(run_args(c.args, files), c.expected);
+    }
+}
+
+TEST(CommandLine, LfanewOption) {
+    for (const std::string option : {"-LFANEW", "-lfa", "/LFAX", "-LfaNew"}) {
+        SCOPED_TRACE(option);
+        listing_options parsed;
+        std::vector<std::string> args = {"nelist", option};
+        EXPECT_EQ(parse_command_line(args, parsed).outcome, command_line::nothing);
+        EXPECT_TRUE(parsed.use_lfanew);
+    }
+    EXPECT_EQ(run_args({"-LF", "a.dll"}), (run_result{USAGE, BANNER, 1}));
 }
 
 }  // namespace

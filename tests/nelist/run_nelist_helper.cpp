@@ -41,4 +41,10 @@ run_result run_args(std::vector<std::string> args) {
     return run(std::move(args), files);
 }
 
+run_result run_args(std::vector<std::string> args, const std::vector<named_file>& files) {
+    io::memory_files memory;
+    for (const named_file& file : files) memory.add(file.name, file.bytes);
+    return run(std::move(args), memory);
+}
+
 }  // namespace nelist_test

@@ -26,6 +26,14 @@ run_result list(const nebuild::bytes& file, std::vector<std::string> options = {
 // Runs nelist with exactly these arguments (after the command name) over no files.
 run_result run_args(std::vector<std::string> args);
 
+struct named_file {
+    std::string name;
+    nebuild::bytes bytes;
+};
+
+// Runs nelist with exactly these arguments over these files.
+run_result run_args(std::vector<std::string> args, const std::vector<named_file>& files);
+
 // The banner nelist writes to standard error.
 extern const std::string BANNER;
 
