@@ -1,37 +1,100 @@
-// Writes the seed corpus into a directory: every seed file once per listing
-// mode, each prefixed with its mode byte.
+// Writes the seed corpora of every fuzz target, one subdirectory per target:
+// nelist/ holds every seed file once per listing mode and nepeek/ every
+// executable once per report mode, each prefixed with its mode byte;
+// nepeek_command_file/ holds command files and their companions.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "fuzz/fuzz_modes.h"
+#include "fuzz/nepeek_modes.h"
+#include "fuzz/nepeek_seed_files.h"
 #include "fuzz/seed_files.h"
 #include "tests/builder/ne_builder.h"
+
+namespace {
+
+class seed_writer {
+public:
+    explicit seed_writer(std::filesystem::path dir) : dir_(std::move(dir)) {
+        std::filesystem::create_directories(dir_);
+    }
+    bool write(const std::string& name, const nebuild::bytes& file, std::optional<std::uint8_t> first = {}) {
+        if (!nebuild::write_file((dir_ / name).string(), file, first)) {
+            std::cerr << "make_fuzz_seeds: cannot write " << (dir_ / name).string() << '\n';
+            return false;
+        }
+        ++written_;
+        return true;
+    }
+    std::size_t written() const { return written_; }
+
+private:
+    std::filesystem::path dir_;
+    std::size_t written_ = 0;
+};
+
+std::vector<nelist_fuzz::seed_file> nelist_seeds() {
+    std::vector<nelist_fuzz::seed_file> seeds = nelist_fuzz::seed_files();
+    for (auto& seed : nelist_fuzz::codeview_seed_files()) seeds.push_back(std::move(seed));
+    return seeds;
+}
+
+bool write_nelist_seeds(seed_writer& out) {
+    const auto& modes = nelist_fuzz::fuzz_modes();
+    for (const auto& seed : nelist_seeds()) {
+        for (std::size_t m = 0; m < modes.size(); ++m) {
+            if (!out.write(seed.name + "." + std::string(modes[m].name), seed.file,
+                           nelist_fuzz::mode_byte(m, seed.assume))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// nepeek's own executables, and every NE file of nelist's seeds as well.
+bool write_nepeek_seeds(seed_writer& out) {
+    std::vector<nepeek_fuzz::seed_file> seeds = nepeek_fuzz::report_seed_files();
+    for (auto& seed : nelist_seeds()) seeds.push_back({"nelist-" + seed.name, std::move(seed.file)});
+    const auto& modes = nepeek_fuzz::report_modes();
+    for (const auto& seed : seeds) {
+        for (std::size_t m = 0; m < modes.size(); ++m) {
+            const std::string name = seed.name + "." + std::string(modes[m].name);
+            if (!out.write(name, seed.file, nepeek_fuzz::mode_byte(m, false))) return false;
+            if (seed.lfanew && !out.write(name + "-lfanew", seed.file, nepeek_fuzz::mode_byte(m, true))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool write_command_file_seeds(seed_writer& out) {
+    for (const auto& seed : nepeek_fuzz::command_file_seed_files()) {
+        if (!out.write(seed.name, seed.file)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: make_fuzz_seeds DIRECTORY\n";
         return 1;
     }
-    std::filesystem::path dir = argv[1];
-    std::filesystem::create_directories(dir);
-
-    std::vector<nelist_fuzz::seed_file> seeds = nelist_fuzz::seed_files();
-    for (auto& seed : nelist_fuzz::codeview_seed_files()) seeds.push_back(std::move(seed));
-
-    const auto& modes = nelist_fuzz::fuzz_modes();
-    std::size_t written = 0;
-    for (const auto& seed : seeds) {
-        for (std::size_t m = 0; m < modes.size(); ++m) {
-            std::string name = seed.name + "." + std::string(modes[m].name);
-            if (!nebuild::write_file((dir / name).string(), seed.file,
-                                     nelist_fuzz::mode_byte(m, seed.assume))) {
-                std::cerr << "make_fuzz_seeds: cannot write " << seed.name << '\n';
-                return 1;
-            }
-            ++written;
-        }
+    const std::filesystem::path dir = argv[1];
+    struct target {
+        const char* name;
+        bool (*write)(seed_writer&);
+    };
+    for (const target& t : {target{"nelist", write_nelist_seeds}, target{"nepeek", write_nepeek_seeds},
+                            target{"nepeek_command_file", write_command_file_seeds}}) {
+        seed_writer out(dir / t.name);
+        if (!t.write(out)) return 1;
+        std::cout << "make_fuzz_seeds: " << out.written() << " seeds in " << (dir / t.name).string() << '\n';
     }
-    std::cout << "make_fuzz_seeds: " << written << " seeds in " << dir.string() << '\n';
     return 0;
 }

@@ -1,40 +1,81 @@
 #!/usr/bin/env bash
-# Builds the nelist fuzz target with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, writes the seed corpus with the fixture builder,
-# replays the seeds and the kept corpus, then fuzzes for FUZZ_SECONDS.
-# Exits non-zero on any crash, hang, leak, out-of-memory or sanitizer report;
-# the inputs that caused them are left in $BUILD/fuzz/artifacts.
+# Builds the fuzz targets with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, writes their seed corpora with the fixture
+# builder, and then, target by target, replays the seeds and the kept corpus
+# and fuzzes for FUZZ_SECONDS. Exits non-zero on any crash, hang, leak,
+# out-of-memory or sanitizer report; the inputs that caused them are left in
+# $BUILD/fuzz/artifacts/TARGET.
 #
-#   FUZZ_SECONDS  fuzzing time (per mode with FUZZ_MODE=each), default 60
-#   FUZZ_MODE     all (the first input byte picks the mode), one of
-#                 full exports description magic noreloc cvblanks, or each
+#   FUZZ_SECONDS  fuzzing time per target (per mode with FUZZ_MODE=each), default 60
+#   FUZZ_TARGETS  the targets to run, default all of them:
+#                   nelist               the whole nelist run on an executable
+#                   nepeek               the whole nepeek run on an executable
+#                   nepeek_command_file  nepeek on command files, an environment
+#                                        value and an argument
+#   FUZZ_MODE     all (the first input byte picks the mode), each (every mode of
+#                 a target in turn), or one mode: full exports description magic
+#                 noreloc cvblanks of nelist, report impmake of nepeek (then only
+#                 the target with that mode runs)
 #   FUZZ_JOBS     parallel fuzzing processes, default: the number of cores
 #   FUZZ_TIMEOUT  seconds one input may take before it counts as a hang, default 10
-#   FUZZ_MAX_LEN  largest input in bytes, default 16384
+#   FUZZ_MAX_LEN  largest executable in bytes, default 16384 (command files: 8192)
 #   BUILD         build directory, default build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD=${BUILD:-build}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+FUZZ_TARGETS=${FUZZ_TARGETS:-nelist nepeek nepeek_command_file}
 FUZZ_MODE=${FUZZ_MODE:-all}
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
 FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-10}
 FUZZ_MAX_LEN=${FUZZ_MAX_LEN:-16384}
 
 dir=$BUILD/fuzz
-seeds=$dir/seeds
-corpus=$dir/corpus
-artifacts=$dir/artifacts
+
+# The listing or report modes of the targets that have them.
+modes_of() {
+  case $1 in
+    nelist) echo full exports description magic noreloc cvblanks ;;
+    nepeek) echo report impmake ;;
+    *) echo ;;
+  esac
+}
+
+# Inputs up to FUZZ_MAX_LEN bytes: a 16 KB file already reaches every table
+# (reads past its end give zeros), and the largest output such a file can
+# ask for (segments sharing one block of records) stays far below the time
+# limit. A command file longer than 8 KB holds nothing that a shorter one
+# does not.
+max_len_of() {
+  case $1 in
+    nepeek_command_file) echo $((FUZZ_MAX_LEN < 8192 ? FUZZ_MAX_LEN : 8192)) ;;
+    *) echo "$FUZZ_MAX_LEN" ;;
+  esac
+}
+
+targets=()
+for target in $FUZZ_TARGETS; do
+  case $target in
+    nelist | nepeek | nepeek_command_file) ;;
+    *) echo "fuzz: unknown target $target" >&2; exit 2 ;;
+  esac
+  case $FUZZ_MODE in
+    all | each) targets+=("$target") ;;
+    *) if [[ " $(modes_of "$target") " == *" $FUZZ_MODE "* ]]; then targets+=("$target"); fi ;;
+  esac
+done
+if [ "${#targets[@]}" -eq 0 ]; then
+  echo "fuzz: no target of $FUZZ_TARGETS has the mode $FUZZ_MODE" >&2
+  exit 2
+fi
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DNE_BUILD_FUZZERS=ON -DNE_BUILD_TESTS=OFF -DNE_SANITIZE=ON >/dev/null
-ninja -C "$dir" nelist_fuzzer make_fuzz_seeds
-fuzzer=$dir/fuzz/nelist_fuzzer
+ninja -C "$dir" make_fuzz_seeds "${targets[@]/%/_fuzzer}"
 
-rm -rf "$seeds" "$artifacts"
-mkdir -p "$corpus" "$artifacts"
-"$dir/fuzz/make_fuzz_seeds" "$seeds"
+rm -rf "$dir/seeds" "$dir/artifacts"
+"$dir/fuzz/make_fuzz_seeds" "$dir/seeds"
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -42,53 +83,62 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true)
 if [ -n "$symbolizer" ]; then export ASAN_SYMBOLIZER_PATH=$symbolizer; fi
 
-# No block that nelist makes reaches 64 KB, so a large allocation is a finding.
-# Inputs up to FUZZ_MAX_LEN bytes: a 16 KB file already reaches every table
-# (reads past its end give zeros), and the largest listing such a file can
-# ask for (segments sharing one block of records) stays far below the time limit.
-limits=(-timeout="$FUZZ_TIMEOUT" -rss_limit_mb=2048 -malloc_limit_mb=64 -max_len="$FUZZ_MAX_LEN"
-        -detect_leaks=1 -artifact_prefix="$artifacts/")
-
 # The sanitizer's or libFuzzer's report in a log, without the lines before it.
 show_report() {
-  { sed -n '/ERROR: \|runtime error\|nelist fuzzer: /,$p' "$1" | grep -v 'NEW_FUNC' | head -n 80
+  { sed -n '/ERROR: \|runtime error\| fuzzer: /,$p' "$1" | grep -v 'NEW_FUNC' | head -n 80
     echo "(whole log: $1)"; } >&2
 }
 
-report() {
-  echo "nelist fuzz: $1; inputs in $artifacts:" >&2
-  ls -l "$artifacts" >&2
-  echo "reproduce one with: $fuzzer INPUT" >&2
-  exit 1
-}
+fuzz_target() {
+  local target=$1 fuzzer=$dir/fuzz/$1_fuzzer
+  local seeds=$dir/seeds/$1 corpus=$dir/corpus/$1 artifacts=$dir/artifacts/$1
+  local dict=fuzz/$1.dict
+  mkdir -p "$corpus" "$artifacts"
+  # No block that the tools make reaches 64 KB, so a large allocation is a finding.
+  local limits=(-timeout="$FUZZ_TIMEOUT" -rss_limit_mb=2048 -malloc_limit_mb=64
+                -max_len="$(max_len_of "$target")" -detect_leaks=1 -artifact_prefix="$artifacts/")
 
-# Every seed and every input kept from earlier runs, once each, in-process:
-# fork mode below would set aside a seed that crashes or hangs.
-echo "==> replaying $(ls "$seeds" | wc -l) seeds and $(ls "$corpus" | wc -l) kept inputs"
-if ! FUZZ_MODE=all "$fuzzer" -runs=0 "${limits[@]}" "$seeds" "$corpus" >"$dir/replay.log" 2>&1 \
-   || [ -n "$(ls -A "$artifacts")" ]; then
-  show_report "$dir/replay.log"
-  report "an input of the corpus fails"
-fi
-tail -n 1 "$dir/replay.log"
+  report() {
+    echo "$target fuzz: $1; inputs in $artifacts:" >&2
+    ls -l "$artifacts" >&2
+    echo "reproduce one with: $fuzzer INPUT" >&2
+    exit 1
+  }
 
-fuzz_one() {
-  local log=$dir/fuzz-$1.log status=0
-  echo "==> fuzzing mode $1 for ${FUZZ_SECONDS}s with $FUZZ_JOBS jobs (log: $log)"
-  FUZZ_MODE=$1 "$fuzzer" -fork="$FUZZ_JOBS" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
-    -max_total_time="$FUZZ_SECONDS" -dict=fuzz/nelist.dict "${limits[@]}" "$corpus" "$seeds" 2>&1 \
-    | tee "$log" | { grep --line-buffered -E '^#[0-9]+:|^INFO: (fuzzed|exiting)' || true; } \
-    || status=$?
-  if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
-    show_report "$log"
-    report "fuzzing mode $1 found a failure"
+  # Every seed and every input kept from earlier runs, once each, in-process:
+  # fork mode below would set aside a seed that crashes or hangs.
+  echo "==> $target: replaying $(ls "$seeds" | wc -l) seeds and $(ls "$corpus" | wc -l) kept inputs"
+  if ! FUZZ_MODE=all "$fuzzer" -runs=0 "${limits[@]}" "$seeds" "$corpus" >"$dir/replay-$target.log" 2>&1 \
+     || [ -n "$(ls -A "$artifacts")" ]; then
+    show_report "$dir/replay-$target.log"
+    report "an input of the corpus fails"
   fi
-  echo "==> mode $1: $(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#') executions, no findings"
+  tail -n 1 "$dir/replay-$target.log"
+
+  fuzz_mode() {
+    local mode=$1 log=$dir/fuzz-$target-$1.log status=0
+    echo "==> fuzzing $target, mode $mode, for ${FUZZ_SECONDS}s with $FUZZ_JOBS jobs (log: $log)"
+    FUZZ_MODE=$mode "$fuzzer" -fork="$FUZZ_JOBS" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
+      -max_total_time="$FUZZ_SECONDS" -dict="$dict" "${limits[@]}" "$corpus" "$seeds" 2>&1 \
+      | tee "$log" | { grep --line-buffered -E '^#[0-9]+:|^INFO: (fuzzed|exiting)' || true; } \
+      || status=$?
+    if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
+      show_report "$log"
+      report "fuzzing mode $mode found a failure"
+    fi
+    echo "==> $target, mode $mode: $(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#') executions, no findings"
+  }
+
+  local modes
+  modes=$(modes_of "$target")
+  if [ -z "$modes" ]; then
+    fuzz_mode all
+  elif [ "$FUZZ_MODE" = each ]; then
+    for mode in $modes; do fuzz_mode "$mode"; done
+  else
+    fuzz_mode "$FUZZ_MODE"
+  fi
+  echo "==> $target: no findings; $(ls "$corpus" | wc -l) inputs kept in $corpus"
 }
 
-if [ "$FUZZ_MODE" = each ]; then
-  for mode in full exports description magic noreloc cvblanks; do fuzz_one "$mode"; done
-else
-  fuzz_one "$FUZZ_MODE"
-fi
-echo "==> no findings; $(ls "$corpus" | wc -l) inputs kept in $corpus"
+for target in "${targets[@]}"; do fuzz_target "$target"; done

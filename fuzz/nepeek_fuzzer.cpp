@@ -1,0 +1,50 @@
+// Runs the whole nepeek program in-process on the fuzzer's bytes: the first
+// byte picks the report mode (the report, -impmake, with or without
+// -lfanew), the rest is the executable file. Besides the sanitizers' checks,
+// every run must end with status 0 or 1 and write only whole lines of text.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz/nepeek_checked_console.h"
+#include "fuzz/nepeek_modes.h"
+#include "nepeek/run.h"
+
+namespace {
+
+std::optional<std::size_t> pinned_mode;
+
+// No environment variable is set: the run's arguments name none.
+std::optional<std::string> no_environment(const char*) { return std::nullopt; }
+
+}  // namespace
+
+// FUZZ_MODE=<name> pins every input to one mode, for a campaign per mode.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* name = std::getenv("FUZZ_MODE"); name && *name && std::string(name) != "all") {
+        pinned_mode = nepeek_fuzz::find_mode(name);
+        if (!pinned_mode) {
+            std::fprintf(stderr, "nepeek fuzzer: unknown FUZZ_MODE %s\n", name);
+            std::exit(2);
+        }
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static nepeek_fuzz::checked_console console("nepeek");
+
+    std::uint8_t mode = size > 0 ? data[0] : 0;
+    std::vector<std::uint8_t> file;
+    if (size > 1) file.assign(data + 1, data + size);
+    std::vector<std::string> args = nepeek_fuzz::arguments_for(mode, pinned_mode);
+
+    io::memory_files files;
+    files.add(std::string(nepeek_fuzz::FUZZ_FILE_NAME), std::move(file));
+    int status = nepeek::run_nepeek(args, console.start(), files, no_environment);
+    console.check(status);
+    return 0;
+}
