@@ -31,9 +31,10 @@ int run_report(report& run, std::span<const std::string> args) {
 }  // namespace
 
 int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
-               common::environment_lookup environment) {
+               common::environment_lookup environment, std::size_t memory_limit) {
     report run(con, files);
     run.session.environment = std::move(environment);
+    run.session.memory_limit = memory_limit;
     int status;
     try {
         try {

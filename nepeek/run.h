@@ -2,6 +2,8 @@
 // in-process, with the output and exit status the process would give.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -13,9 +15,12 @@ namespace nepeek {
 
 // `args` holds the command name and the arguments, as a program's argv does.
 // The executable and every command file are opened through `files`; %NAME
-// looks variables up through `environment`. Returns the exit status.
+// looks variables up through `environment`. The blocks of the run (tables
+// and tree nodes) may take at most `memory_limit` bytes, so that a test can
+// run out of memory on purpose. Returns the exit status.
 int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
-               common::environment_lookup environment);
+               common::environment_lookup environment,
+               std::size_t memory_limit = std::numeric_limits<std::size_t>::max());
 // The host's files and environment.
 int run_nepeek(std::span<const std::string> args, const console& con);
 

@@ -1,0 +1,381 @@
+// Which files are dumped and which are refused, where the new header is
+// looked for (and -lfanew), and every message that ends a run.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "common/error_text.h"
+#include "neformat/signatures.h"
+#include "nepeek/exe_type.h"
+#include "nepeek/run.h"
+#include "tests/nepeek/report_text.h"
+
+namespace nepeek_test {
+namespace {
+
+using namespace nebuild;
+
+std::optional<std::string> no_variables(const char*) { return std::nullopt; }
+
+// A whole run over `files` with a memory limit; with `one_stream`, standard
+// output and standard error go to one stream, so that their order shows.
+run_result run_with(std::vector<std::string> args, io::file_system& files,
+                    std::size_t memory_limit = std::numeric_limits<std::size_t>::max(), bool one_stream = false) {
+    args.insert(args.begin(), "nepeek");
+    std::ostringstream out, err;
+    std::istringstream in;
+    run_result result;
+    result.status = nepeek::run_nepeek(args, {out, one_stream ? out : err, in}, files, no_variables, memory_limit);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+// A DOS header of 64 bytes and, at `at`, the word `signature`.
+bytes dos_file(std::uint16_t lfarlc, std::uint16_t cp, std::uint16_t cblp, std::uint32_t lfanew, std::uint32_t at,
+               std::uint16_t signature) {
+    bytes file(64, 0);
+    set_u16(file, 0x00, ne::MZ_SIGNATURE);
+    set_u16(file, 0x02, cblp);
+    set_u16(file, 0x04, cp);
+    set_u16(file, 0x18, lfarlc);
+    set_u32(file, 0x3C, lfanew);
+    set_u16(file, at, signature);
+    return file;
+}
+
+bytes starting_with(std::uint16_t signature) {
+    bytes file;
+    put_u16(file, signature);
+    file.resize(0x100, 0);
+    return file;
+}
+
+struct detection_case {
+    const char* what;
+    bytes file;
+    std::uint16_t signature;  // what detection answers
+    std::uint32_t image_base;
+};
+
+TEST(Detection, EverySignature) {
+    std::vector<detection_case> cases;
+    for (std::uint16_t word : {ne::MP_SIGNATURE, ne::MQ_SIGNATURE, ne::P2_SIGNATURE, ne::P3_SIGNATURE,
+                               ne::XP_SIGNATURE, ne::YO_SIGNATURE, ne::I386_OBJECT_MACHINE}) {
+        cases.push_back({"a file of its own kind", starting_with(word), word, 0});
+    }
+    cases.push_back({"NE at offset 0", starting_with(ne::NE_SIGNATURE), 0, 0});
+    cases.push_back({"byte-swapped MZ", starting_with(0x4D5A), 0, 0});
+    for (std::uint16_t word : {ne::NE_SIGNATURE, ne::LE_SIGNATURE, ne::LX_SIGNATURE, ne::W3_SIGNATURE,
+                               ne::PE_SIGNATURE, ne::P2_SIGNATURE, ne::P3_SIGNATURE, ne::MP_SIGNATURE,
+                               ne::MQ_SIGNATURE, ne::XP_SIGNATURE, ne::YO_SIGNATURE}) {
+        cases.push_back({"a new header at e_lfanew", dos_file(0x40, 1, 0x90, 0x80, 0x80, word), word, 0x80});
+    }
+    cases.push_back({"the file's own kind is not a new header", dos_file(0x40, 1, 0x90, 0x80, 0x80, 0x014C),
+                     ne::MZ_SIGNATURE, 0});
+    cases.push_back({"MZ at e_lfanew", dos_file(0x40, 1, 0x90, 0, 0x80, 0), ne::MZ_SIGNATURE, 0});
+    cases.push_back({"e_lfanew past the end", dos_file(0x40, 1, 0x90, 0x1000, 0, ne::MZ_SIGNATURE),
+                     ne::MZ_SIGNATURE, 0});
+    cases.push_back({"e_lfanew at the last byte", dos_file(0x40, 1, 0x90, 64, 62, 0x4E4E), ne::MZ_SIGNATURE, 0});
+    // Below 0x40, e_lfarlc leaves e_lfanew unused: the new header follows
+    // the DOS image, (e_cp - 1) * 512 + e_cblp bytes or e_cp full pages.
+    cases.push_back({"after a DOS image with a short last page", dos_file(0x1E, 3, 0x20, 0x80, 0x420, ne::NE_SIGNATURE),
+                     ne::NE_SIGNATURE, 0x420});
+    cases.push_back({"after a DOS image of full pages", dos_file(0x3F, 2, 0, 0x80, 0x400, ne::LE_SIGNATURE),
+                     ne::LE_SIGNATURE, 0x400});
+    cases.push_back({"e_lfanew unused below 0x40", dos_file(0x3F, 2, 0, 0x80, 0x80, ne::LE_SIGNATURE),
+                     ne::MZ_SIGNATURE, 0});
+    cases.push_back({"a DOS image without anything after it", dos_file(0, 1, 0x40, 0, 0, ne::MZ_SIGNATURE),
+                     ne::MZ_SIGNATURE, 0});
+
+    for (const detection_case& c : cases) {
+        SCOPED_TRACE(c.what + (" " + ne::signature_letters(c.signature)));
+        io::memory_files files;
+        files.add("test.exe", c.file);
+        std::ostringstream out, err;
+        std::istringstream in;
+        nepeek::report run({out, err, in}, files);
+        std::strcpy(run.settings.exe_name.data(), "test.exe");
+        run.exe_open();
+        EXPECT_EQ(nepeek::detect_exe_type(run), c.signature);
+        EXPECT_EQ(run.image.image_base, c.image_base);
+        EXPECT_EQ(out.str() + err.str(), "");
+
+        // Only an NE header is dumped; these have nothing after the word.
+        EXPECT_EQ(peek(c.file), c.signature == ne::NE_SIGNATURE ? unexpected_eof("test.exe") : not_windows("test.exe"));
+    }
+}
+
+TEST(Detection, NewHeaderRightAfterTheDosImage) {
+    ne_builder b;
+    b.program("APP").module_ref("KERNEL").resident_name("Export", 1).description("Application");
+    b.nonresident_name("Far", 2);
+    b.dos([](dos_header& d) {
+        d.e_lfarlc = 0x1E;
+        d.e_cp = 3;
+        d.e_cblp = 0x20;
+        d.stub.assign(0x420 - 64, 0xCC);
+        d.e_lfanew = 0x10;  // not used: the word there is no new header
+    });
+    b.add_segment(code_segment(0x10).reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 1, 3)));
+    const ne_image image = b.build_image();
+    ASSERT_EQ(image.ne_offset, 0x420u);
+    EXPECT_EQ(peek(image.file),
+              (run_result{BANNER + program_title("test.exe") + DEFAULT_HEADER + dlls_called("   KERNEL\n") +
+                              exported_entry_points("   Export (test.1)\n   Far (test.2)\n") +
+                              imported_references("   GETVERSION (KERNEL.3)\n"),
+                          "", 0}));
+}
+
+TEST(Detection, RefusedFiles) {
+    ne_builder bare;
+    bare.program("APP").bare();
+    ne_builder le;
+    le.program("APP").patch_header([](ne::ne_header& h) { h.ne_magic = ne::LE_SIGNATURE; });
+    ne_builder dos_program;
+    dos_program.program("APP").dos([](dos_header& d) {
+        d.e_lfarlc = 0x1E;
+        d.e_lfanew = 0;
+    });
+    for (const bytes& file : {bare.build(), le.build(), dos_program.build()}) {
+        EXPECT_EQ(peek(file, {}, "prog.exe"), not_windows("prog.exe"));
+    }
+}
+
+TEST(Failures, ShortFilesEndWithUnexpectedEof) {
+    const ne_image image = ne_builder().program("APP").module_ref("KERNEL").build_image();
+    const std::vector<bytes> files = {
+        {},
+        {'M'},
+        bytes(image.file.begin(), image.file.begin() + 2),   // "MZ" alone
+        bytes(image.file.begin(), image.file.begin() + 63),  // the DOS header but its last byte
+        // The NE header's signature, but not the rest of it.
+        bytes(image.file.begin(), image.file.begin() + image.ne_offset + 2),
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(peek(files[i]), unexpected_eof("test.exe"));
+    }
+}
+
+// Every length the file can be cut to ends with a message, never with a read
+// outside the bytes there are. The tables are loaded before the report
+// begins; the relocation records are read by the last section.
+TEST(Failures, EveryTruncationOfAProgram) {
+    ne_builder b;
+    b.program("APP").module_ref("KERNEL").module_ref("MYDLL").resident_name("Exported", 1);
+    b.description("Application").nonresident_name("Far", 2);
+    b.add_segment(code_segment(0x10)
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 1, 3))
+                      .reloc(import_name(ne::NR_STYPE_FAR_POINTER, 4, 2, b.imported_name("Work"))));
+    const ne_image image = b.build_image();
+    const ne::ne_header h = *ne::decode_ne_header(ne::byte_view(image.file).tail(image.ne_offset));
+    const std::size_t tables_end = image.nonresident_offset + h.ne_cbnrestab;
+    const run_result all_but_imports{BANNER + program_title("test.exe") + DEFAULT_HEADER +
+                                         dlls_called("   KERNEL\n   MYDLL\n") +
+                                         exported_entry_points("   Exported (test.1)\n   Far (test.2)\n") +
+                                         "Fatal error: Unexpected EOF \"test.exe\".\n",
+                                     "", 1};
+    for (std::size_t length = 0; length < image.file.size(); ++length) {
+        SCOPED_TRACE(length);
+        run_result expected = unexpected_eof("test.exe");
+        if (length >= 64 && length < image.ne_offset + 2) expected = not_windows("test.exe");
+        if (length >= tables_end) expected = all_but_imports;
+        EXPECT_EQ(peek(bytes(image.file.begin(), image.file.begin() + static_cast<long>(length))), expected);
+    }
+}
+
+TEST(Failures, CommandLineWithoutAnExecutable) {
+    const run_result no_exe{"Fatal error: No .EXE was specified to be dumped.\n", "", 1};
+    EXPECT_EQ(run_args({"-impmake"}), no_exe);
+    EXPECT_EQ(run_args({"-IMPORT", "Func=MYDLL.1"}), no_exe);
+    EXPECT_EQ(run_args({"-lfanew"}), no_exe);
+}
+
+TEST(Failures, FileThatCannotBeOpened) {
+    io::memory_files files;
+    EXPECT_EQ(run_args({"missing"}, files),
+              fatal_after_banner("Cannot open .EXE file -- File not found \"missing.exe\"."));
+    const std::string name = "nepeek_missing_" + std::to_string(getpid()) + ".exe";
+    EXPECT_EQ(run_with({name}, io::disk_files()),
+              fatal_after_banner("Cannot open .EXE file -- File not found \"" + name + "\"."));
+}
+
+// A directory opens, but reading it fails.
+TEST(Failures, DirectoryGivenAsTheFile) {
+    const std::string name = "nepeek_directory_" + std::to_string(getpid()) + ".exe";
+    std::filesystem::create_directory(name);
+    const run_result result = run_with({name}, io::disk_files());
+    std::filesystem::remove(name);
+
+    errno = EISDIR;
+    const char* detail = common::error_text();
+    const std::string message = detail != nullptr ? std::string("Error reading .EXE file -- ") + detail
+                                                  : std::string("Error reading .EXE file");
+    EXPECT_EQ(result, fatal_after_banner(message + " \"" + name + "\"."));
+}
+
+// Whatever the limit, the run either ends with "Out of memory." after the
+// sections that were written in full, or gives the whole report.
+TEST(Failures, OutOfMemory) {
+    ne_builder b;
+    b.program("APP").module_ref("KERNEL").resident_name("Exported", 1);
+    b.add_segment(code_segment(0x10)
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 1, 3))
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 4, 1, 5)));
+    io::memory_files files;
+    files.add("test.exe", b.build());
+    const std::string report_up_to_imports =
+        program_title("test.exe") + DEFAULT_HEADER + dlls_called("   KERNEL\n") +
+        exported_entry_points("   Exported (test.1)\n");
+    const run_result whole{
+        BANNER + report_up_to_imports + imported_references("   GETVERSION (KERNEL.3)\n   LOCALALLOC (KERNEL.5)\n"), "",
+        0};
+    const run_result tables_do_not_fit = fatal_after_banner("Out of memory.");
+    const run_result names_do_not_fit{BANNER + report_up_to_imports + "Fatal error: Out of memory.\n", "", 1};
+
+    bool tables_failed = false, names_failed = false;
+    std::size_t limit = 0;
+    for (;; ++limit) {
+        SCOPED_TRACE(limit);
+        const run_result result = run_with({"test.exe"}, files, limit);
+        if (result.status == 0) break;
+        if (result == tables_do_not_fit) {
+            EXPECT_FALSE(names_failed);
+            tables_failed = true;
+        } else {
+            EXPECT_EQ(result, names_do_not_fit);
+            names_failed = true;
+        }
+        ASSERT_LT(limit, 4096u);
+    }
+    EXPECT_EQ(run_with({"test.exe"}, files, limit), whole);
+    EXPECT_TRUE(tables_failed);
+    EXPECT_TRUE(names_failed);
+}
+
+// A DOS header whose e_lfarlc (0) does not mark e_lfanew and whose DOS image
+// size leads nowhere, with an NE header at e_lfanew all the same.
+ne_builder lfanew_program(std::uint16_t e_cblp) {
+    ne_builder b;
+    b.dll("MYDLL").module_ref("KERNEL").description("My library").nonresident_name("DoWork", 2);
+    b.add_segment(code_segment(0x10).reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 1, 3)));
+    b.dos([e_cblp](dos_header& d) {
+        d.e_lfarlc = 0;
+        d.e_cp = 0;
+        d.e_cblp = e_cblp;
+    });
+    return b;
+}
+
+const std::string LFANEW_HINT = "nepeek: an NE header is at offset 0x40 (e_lfanew); -lfanew reads it\n";
+const std::string MYDLL_REPORT = dll_title("mydll.dll") + DEFAULT_HEADER + dlls_called("   KERNEL\n") +
+                                 exported_entry_points("   DoWork (mydll.2)\n") +
+                                 imported_references("   GETVERSION (KERNEL.3)\n");
+const std::string MYDLL_IMPORT_FILE =
+    "!\n!       Imports from DLL file mydll.dll\n!\n\n-IMPORT DoWork=MYDLL.2\n\n\n";
+
+TEST(Lfanew, HintWithoutTheSwitchAndTheDumpWithIt) {
+    for (std::uint16_t e_cblp : {0, 0x90}) {
+        SCOPED_TRACE(e_cblp);
+        const ne_image image = lfanew_program(e_cblp).build_image();
+        ASSERT_EQ(image.ne_offset, 0x40u);
+        const run_result refused{not_windows("mydll.dll").out, LFANEW_HINT, 1};
+        EXPECT_EQ(peek(image.file, {}, "mydll.dll"), refused);
+        EXPECT_EQ(peek(image.file, {"-impmake"}, "mydll.dll"),
+                  (run_result{"Fatal error: Not a Windows .EXE file -- \"mydll.dll\".\n", LFANEW_HINT, 1}));
+
+        for (const char* spelling : {"-lfanew", "-LFANEW", "-LfaNew"}) {
+            SCOPED_TRACE(spelling);
+            EXPECT_EQ(peek(image.file, {spelling}, "mydll.dll"), (run_result{BANNER + MYDLL_REPORT, "", 0}));
+            EXPECT_EQ(peek(image.file, {"-impmake", spelling}, "mydll.dll"),
+                      (run_result{MYDLL_IMPORT_FILE, "", 0}));
+            EXPECT_EQ(peek(image.file, {spelling, "-impmake"}, "mydll.dll"),
+                      (run_result{MYDLL_IMPORT_FILE, "", 0}));
+        }
+    }
+}
+
+TEST(Lfanew, SwitchIsTypedInFull) {
+    const bytes file = lfanew_program(0).build();
+    EXPECT_EQ(peek(file, {"-lfa"}, "mydll.dll"),
+              (run_result{"Fatal error: Unknown command switch \"-lfa\".\n", "", 1}));
+    EXPECT_EQ(peek(file, {"-lfanews"}, "mydll.dll"),
+              (run_result{"Fatal error: Unknown command switch \"-lfanews\".\n", "", 1}));
+}
+
+// The banner reaches standard output before the hint, and the hint comes
+// before the message that ends the run.
+TEST(Lfanew, HintBetweenTheBannerAndTheMessage) {
+    io::memory_files files;
+    files.add("mydll.dll", lfanew_program(0).build());
+    EXPECT_EQ(run_with({"mydll.dll"}, files, std::numeric_limits<std::size_t>::max(), true),
+              (run_result{BANNER + LFANEW_HINT + "Fatal error: Not a Windows .EXE file -- \"mydll.dll\".\n", "", 1}));
+}
+
+TEST(Lfanew, NoHintWithoutAnNeHeaderAtLfanew) {
+    struct no_hint_case {
+        const char* what;
+        std::function<void(dos_header&)> edit;
+    };
+    const std::vector<no_hint_case> cases = {
+        {"past the end", [](dos_header& d) { d.e_lfanew = 0x10000; }},
+        {"at the last byte", [](dos_header& d) { d.e_lfanew = 0xFFFFFFFF; }},
+        {"at the DOS header", [](dos_header& d) { d.e_lfanew = 0; }},
+        {"at the segment table", [](dos_header& d) { d.e_lfanew = 0x40 + 0x40; }},
+    };
+    for (const no_hint_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ne_builder b = lfanew_program(0);
+        b.dos(c.edit);
+        const bytes file = b.build();
+        EXPECT_EQ(peek(file, {}, "mydll.dll"), not_windows("mydll.dll"));
+        // The switch reads whatever is at e_lfanew, so these are refused too.
+        EXPECT_EQ(peek(file, {"-lfanew"}, "mydll.dll"), not_windows("mydll.dll"));
+    }
+
+    ne_builder le = lfanew_program(0);
+    le.patch_header([](ne::ne_header& h) { h.ne_magic = ne::LE_SIGNATURE; });
+    EXPECT_EQ(peek(le.build(), {}, "mydll.dll"), not_windows("mydll.dll"));
+}
+
+TEST(Lfanew, NoHintWhenTheDosImageSizeFindsTheSameHeader) {
+    ne_builder b = lfanew_program(0);
+    b.dos([](dos_header& d) {
+        d.e_cp = 1;
+        d.e_cblp = 0x40;
+    });
+    EXPECT_EQ(peek(b.build(), {}, "mydll.dll"), (run_result{BANNER + MYDLL_REPORT, "", 0}));
+}
+
+// A header after the DOS image is dumped; the hint still tells of the other
+// one at e_lfanew, on standard error.
+TEST(Lfanew, HintBesideADumpFromTheDosImageSize) {
+    ne_builder b = lfanew_program(0);
+    b.dos([](dos_header& d) {
+        d.e_cp = 1;
+        d.e_cblp = 0x40;
+    });
+    const std::uint32_t other = b.build_image().trailing_offset;
+    b.trailing({'N', 'E'}).dos([other](dos_header& d) { d.e_lfanew = other; });
+    char hint[96];
+    std::snprintf(hint, sizeof hint, "nepeek: an NE header is at offset 0x%x (e_lfanew); -lfanew reads it\n", other);
+    EXPECT_EQ(peek(b.build(), {}, "mydll.dll"), (run_result{BANNER + MYDLL_REPORT, hint, 0}));
+}
+
+TEST(Lfanew, SwitchChangesNothingWhenLfarlcMarksLfanew) {
+    ne_builder b;
+    b.program("APP").dos([](dos_header& d) { d.e_lfarlc = 0x40; });
+    EXPECT_EQ(peek(b.build(), {"-lfanew"}), (run_result{BANNER + program_title("test.exe") + DEFAULT_HEADER, "", 0}));
+}
+
+}  // namespace
+}  // namespace nepeek_test
