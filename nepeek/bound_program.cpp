@@ -1,10 +1,13 @@
 #include "nepeek/bound_program.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/comcfig.h"
 #include "common/letter_case.h"
 #include "neformat/signatures.h"
 
@@ -80,8 +83,51 @@ void read_dll_directory(report& run) {
     image.has_dll_directory = true;
 }
 
-// Extender configuration blocks are not read yet: no line.
-void write_bound_line(report&) {}
+namespace {
+
+// The text of `bytes` up to its first NUL, or "None" when it is empty.
+void write_text_or_none(report& run, std::string_view bytes) {
+    std::string_view text = bytes.substr(0, bytes.find('\0'));
+    run.out.str(text.empty() ? std::string_view("None") : text);
+}
+
+}  // namespace
+
+void write_bound_line(report& run) {
+    common::cfg_block block;
+    std::uint32_t position = 0;
+    if (common::find_config_block(run.session, run.config_reader, "BRINDLE", 0, run.image.file.get(),
+                                  run.exe_name(), 1, &position, &block) != common::CFG_OK) {
+        return;
+    }
+    std::uint32_t next = 0;
+    if (common::read_config_block(run.session, run.config_reader, 0, 0, &block, &position, &next) !=
+            common::CFG_OK ||
+        block.product_code() != common::RAVELIN_BIND_STUB) {
+        return;
+    }
+
+    constexpr std::size_t VERSION_SIZE = 128;
+    std::array<char, VERSION_SIZE> version{};
+    run.exe_seek(std::uint64_t{position} + block.version_offset());
+    run.exe_read(version.data(), version.size());
+    run.out.str("Bound in Ravelin (RAVBIND), Version ");
+    write_text_or_none(run, std::string_view(version.data(), version.size()));
+    run.out.str("\n");
+
+    // The switches are a length word and the text; a longer text than the
+    // line holds is cut.
+    constexpr std::size_t SWITCHES_MAX = 511;
+    std::array<std::uint8_t, 2> length_bytes{};
+    std::array<char, SWITCHES_MAX> switches{};
+    run.exe_seek(std::uint64_t{position} + block.switches_offset());
+    run.exe_read(length_bytes.data(), length_bytes.size());
+    const std::size_t length = std::min<std::size_t>(length_bytes[0] | length_bytes[1] << 8, SWITCHES_MAX);
+    run.exe_read(switches.data(), length);
+    run.out.str("Configuration switches: ");
+    write_text_or_none(run, std::string_view(switches.data(), length));
+    run.out.str("\n\n");
+}
 
 void write_bound_dlls(report& run) {
     const exe_image& image = run.image;

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <vector>
 
+#include "common/comcfig.h"
 #include "common/comtree.h"
 #include "common/session.h"
 #include "io/input_file.h"
@@ -95,6 +96,9 @@ public:
     common::sym_node* import_name_tree = nullptr;
     // The display texts of the imported references section.
     common::sym_node* referenced_name_tree = nullptr;
+
+    // The extender configuration-block reader's memory of the file.
+    common::reader_state config_reader;
 
     // The report's section text, on standard output; flushed before every
     // console message, before standard error is written and at the end.
