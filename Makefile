@@ -59,3 +59,20 @@ bench:
 
 clean:
 	rm -rf $(BUILD)
+
+# make install [PREFIX=/usr/local]  the tools, their manual pages and bash
+#                                   completions under PREFIX (DESTDIR stages)
+# make package                      the Debian package $(BUILD)/ne-tools_<version>_<arch>.deb
+PREFIX ?= /usr/local
+
+.PHONY: install package
+
+install:
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	ninja -C $(RELEASE) ne_install_files
+	cmake --install $(RELEASE) --prefix $(abspath $(PREFIX))
+
+package:
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	ninja -C $(RELEASE) ne_install_files
+	cd $(RELEASE) && cpack -G DEB -B $(abspath $(BUILD))

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# `cmake --install` into a temporary prefix, the way `make install PREFIX=`
+# runs it: the files land where a user's system looks for them, the
+# installed programs work and write what the built ones write, the manual
+# pages are found through MANPATH and render without warnings, and
+# bash-completion loads the completions on demand from the prefix.
+#   install_test.sh BUILD_DIR MAKE_SAMPLE MAKE_SAMPLE_APP nelist=PROGRAM nepeek=PROGRAM
+set -u
+export LC_ALL=C
+source "$(dirname "$0")/test_lib.sh"
+need man man-db
+bash_completion=/usr/share/bash-completion/bash_completion
+[[ -f $bash_completion ]] || need bash-completion-is-missing bash-completion
+
+build_dir=$1 make_sample=$2 make_sample_app=$3
+shift 3
+read_programs "$@"
+
+prefix=$scratch/prefix
+if ! cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+    cat "$scratch/install.log" >&2
+    fail "cmake --install $build_dir --prefix $prefix"
+    finish
+fi
+
+expected_files=$(for tool in $tools; do
+    printf '%s\n' "bin/$tool" "share/bash-completion/completions/$tool" "share/man/man1/$tool.1.gz"
+done | sort)
+expect_same "the installed files" "$expected_files" \
+    "$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
+for tool in $tools; do
+    [[ -x $prefix/bin/$tool ]] || fail "bin/$tool is executable"
+done
+
+# The installed programs write what the built ones write, byte for byte,
+# from another folder.
+work=$scratch/work
+mkdir -p "$work"
+"$make_sample" "$work/sample.dll" && "$make_sample_app" "$work/app.exe" ||
+    fail "the fixtures are written"
+cd "$work" || exit 1
+same_as_built() {
+    local tool=$1
+    shift
+    local built installed
+    run_tool built "${program[$tool]}" "$@"
+    run_tool installed "$prefix/bin/$tool" "$@"
+    expect_same "installed $tool $* writes what the built one writes" "$built" "$installed"
+}
+for args in "sample.dll" "-EXPORTS sample.dll" "-MAGIC sample.dll" "-DESCRIPTION sample.dll" \
+    "app.exe" "-EXPORTS app.exe" ""; do
+    same_as_built nelist $args
+done
+for args in "sample.dll" "app.exe" "-impmake sample.dll" ""; do
+    same_as_built nepeek $args
+done
+# The round trip of an import names file: made from the DLL, read back with
+# '@' for the program that imports from it, whose imports by ordinal of
+# SAMPLE then have names.
+"$prefix/bin/nepeek" -impmake sample.dll >sample.imp
+run_tool actual "$prefix/bin/nepeek" @sample.imp app.exe
+expect_same "nepeek @sample.imp app.exe" "$(sed 's/$/$/' <<'EOF_REPORT'
+NEPEEK: 4.0
+
+
+Dump of the .EXE file -- app.exe
+
+Header information
+
+Target operating system................Windows
+Initial CS:IP..........................#0001:0000
+Initial DS.............................#0002
+Automatic data segment.................Multiple
+
+DLLs called by this program
+
+   SAMPLE
+   KERNEL
+
+
+Imported references
+
+   LOCALALLOC (KERNEL.5)
+   SampleInit (SAMPLE.2)
+   SampleWork (SAMPLE.3)
+EOF_REPORT
+)
+--- stderr
+
+--- status 0" "$actual"
+
+# The manual pages as `man TOOL` finds them under the prefix.
+for tool in $tools; do
+    found=$(MANPATH=$prefix/share/man MAN_DISABLE_SECCOMP=1 man -w "$tool" 2>&1)
+    expect_same "man -w $tool" "$prefix/share/man/man1/$tool.1.gz" "$found"
+    status=0
+    MANPATH=$prefix/share/man MANWIDTH=80 MAN_DISABLE_SECCOMP=1 man --warnings "$tool" \
+        >"$scratch/page.txt" 2>"$scratch/page.err" || status=$?
+    expect_same "man $tool renders without warnings" "status 0" "$(cat "$scratch/page.err")status $status"
+done
+
+# bash-completion finds the completions of the prefix on demand, as it
+# does for /usr/local and /usr, through XDG_DATA_DIRS.
+for tool in $tools; do
+    loaded=$(XDG_DATA_DIRS=$prefix/share bash -c '
+        source "$1" || exit 1
+        __load_completion "$2" && complete -p "$2"
+    ' _ "$bash_completion" "$tool" 2>&1)
+    expect_same "bash-completion loads the completion of $tool from the prefix" \
+        "complete -F _$tool $tool" "$loaded"
+done
+
+finish

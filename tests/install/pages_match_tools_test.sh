@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The manual pages, the completions and the programs agree: every switch a
+# page documents is the one its completion offers and one its program
+# accepts, and the output examples of the pages are what the programs write
+# for the bundled sample.
+#   pages_match_tools_test.sh PAGE_DIR COMPLETION_DIR MAKE_SAMPLE nelist=PROGRAM nepeek=PROGRAM
+set -u
+export LC_ALL=C
+source "$(dirname "$0")/test_lib.sh"
+need man man-db
+bash_completion=/usr/share/bash-completion/bash_completion
+[[ -f $bash_completion ]] || need bash-completion-is-missing bash-completion
+
+page_dir=$1 completion_dir=$2 make_sample=$3
+shift 3
+read_programs "$@"
+
+"$make_sample" "$scratch/sample.dll" || fail "make_sample writes the sample"
+
+# The switches of a page: the tags of its OPTIONS section that begin with
+# '-', without the "--" that ends nelist's options.
+documented_switches() {
+    MANWIDTH=200 MAN_DISABLE_SECCOMP=1 man -l "$page_dir/$1.1" 2>/dev/null |
+        sed -n '/^OPTIONS$/,/^[A-Z]/p' | grep -E '^       -[A-Za-z]' | awk '{print $1}' | sort
+}
+
+# What the completion offers for a lone '-', as readline lists it.
+offered_switches() {
+    bash -c '
+        source "$1" && source "$2/$3" || exit 1
+        COMP_WORDS=("$3" -) COMP_CWORD=1 COMP_LINE="$3 -" COMP_POINT=${#COMP_LINE} COMP_TYPE=63
+        "_$3" "$3" - "$3"
+        printf "%s\n" "${COMPREPLY[@]}"
+    ' _ "$bash_completion" "$completion_dir" "$1" | sort
+}
+
+for tool in $tools; do
+    documented=$(documented_switches "$tool")
+    [[ -n $documented ]] || fail "$tool.1 documents switches"
+    expect_same "$tool: the completion offers the switches the page documents" \
+        "$documented" "$(offered_switches "$tool")"
+
+    # Each documented switch alone: nelist lists nothing without a file and
+    # succeeds; nepeek asks for the file name. An unknown switch would give
+    # the usage text or "Unknown command switch".
+    for switch in $documented; do
+        run_tool actual "${program[$tool]}" "$switch"
+        case $tool in
+            nelist) expected=$'\n--- stderr\n\n--- status 0' ;;
+            nepeek) expected=$'Fatal error: No .EXE was specified to be dumped.$\n--- stderr\n\n--- status 1' ;;
+        esac
+        expect_same "$tool accepts $switch" "$expected" "$actual"
+    done
+done
+
+# The example lines of nelist's OUTPUT section, each a line of the listing
+# or of the export lines of the sample (the entry names' padding aside).
+(cd "$scratch" && "${program[nelist]}" -NOBANNER sample.dll &&
+        "${program[nelist]}" -EXPORTS sample.dll) 2>/dev/null | sed 's/ *$//' >"$scratch/listing.txt"
+    examples=$(sed -n '/^\.SH OUTPUT/,/^\.SH [^O]/p' "$page_dir/nelist.1" |
+        sed -n '/^\.EX/,/^\.EE/{/^\./d;p}' | grep -F $'\t')
+    [[ $(wc -l <<<"$examples") -ge 6 ]] || fail "nelist.1 has an example line for each section"
+    while IFS= read -r line; do
+        grep -qxF -- "$line" "$scratch/listing.txt" ||
+            fail "nelist.1's example line is one nelist writes for the sample: $(cat -A <<<"$line")"
+done <<<"$examples"
+
+# nepeek's page shows the import names file that -impmake writes for the
+# sample, up to its two closing empty lines.
+example=$(sed -n '/^\.SH IMPORT NAMES FILES/,/^\.SH/p' "$page_dir/nepeek.1" |
+        sed -n '/^\.EX/,/^\.EE/{/^\./d;p}' | sed 's/\\-/-/g')
+    written=$(cd "$scratch" && "${program[nepeek]}" -impmake sample.dll)
+expect_same "nepeek.1's import names file is the one -impmake writes for the sample" \
+    "$example" "$written"
+
+finish
