@@ -98,11 +98,16 @@ sym_node* sym_make_node(session& run, std::string_view key, const char* value) {
 }
 
 int sym_compare(const session& run, const char* a, const char* b) {
+    // Keys in one tree share long prefixes ("KERNEL.1", "KERNEL.2", ...), so
+    // equal bytes are passed over first and only a differing pair is folded.
     for (;; ++a, ++b) {
-        const unsigned char ca = static_cast<unsigned char>(run.sym_ignore_case ? to_lower_letter(*a) : *a);
-        const unsigned char cb = static_cast<unsigned char>(run.sym_ignore_case ? to_lower_letter(*b) : *b);
+        if (*a == *b) {
+            if (*a == '\0') return 0;
+            continue;
+        }
+        const auto ca = static_cast<unsigned char>(run.sym_ignore_case ? to_lower_letter(*a) : *a);
+        const auto cb = static_cast<unsigned char>(run.sym_ignore_case ? to_lower_letter(*b) : *b);
         if (ca != cb) return ca < cb ? -1 : 1;
-        if (ca == '\0') return 0;
     }
 }
 
