@@ -1,6 +1,7 @@
 // Damaged files: tables sized beyond what a block holds, names and offsets
 // outside the tables they belong to, name tables without their zero byte,
 // and positions beyond 4 GiB. The report reads nothing past a table's bytes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,19 @@ TEST(DamagedFiles, TablesPastTheEndOfTheFile) {
         b.program("APP").module_ref("KERNEL").add_segment(code_segment(0x10)).patch_header(c.edit);
         EXPECT_EQ(peek(b.build()), unexpected_eof("test.exe"));
     }
+}
+
+// A table of no size is not read, wherever its offset points: no module
+// references (so no imported names), no non-resident names, no segments.
+TEST(DamagedFiles, EmptyTablesAreNotRead) {
+    ne_builder b;
+    b.program("APP").patch_header([](ne::ne_header& h) {
+        h.ne_modtab = 0xFFF0;
+        h.ne_imptab = 0xFFF0;
+        h.ne_nrestab = 0xFFFFFFFF;
+        h.ne_segtab = 0xFFF0;
+    });
+    EXPECT_EQ(peek(b.build()), program_report(""));
 }
 
 // A relocation count larger than the records there are ends the run.

@@ -1,8 +1,11 @@
 // Which files are dumped and which are refused, where the new header is
 // looked for (and -lfanew), and every message that ends a run.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>

@@ -53,7 +53,7 @@ TEST(ExportedEntryPoints, BothNameTablesLabelledByTheFileName) {
     ne_builder b;
     // The module name and the description never count as exports, however
     // much the description looks like a name.
-    b.dll("OTHERNAME").resident_name("InitLib", 1).resident_name("Helper", 7);
+    b.dll("OTHERNAME").resident_name("InitLib", 1).resident_name("Service", 7);
     b.description("LooksLikeAName").nonresident_name("DoWork", 2).nonresident_name("Last", 65535);
     const bytes file = b.build();
     for (const label_case& c : cases) {
@@ -63,7 +63,7 @@ TEST(ExportedEntryPoints, BothNameTablesLabelledByTheFileName) {
         const std::string& l = c.label;
         EXPECT_EQ(run_args({c.argument}, files),
                   (run_result{BANNER + dll_title(c.opened) + DEFAULT_HEADER +
-                                  exported_entry_points("   InitLib (" + l + ".1)\n   Helper (" + l + ".7)\n" +
+                                  exported_entry_points("   InitLib (" + l + ".1)\n   Service (" + l + ".7)\n" +
                                                         "   DoWork (" + l + ".2)\n   Last (" + l + ".65535)\n"),
                               "", 0}));
     }
@@ -162,7 +162,7 @@ TEST(ImportedReferences, NothingWithoutImportRecords) {
 // the heading; the other records are still listed.
 TEST(ImportedReferences, BadModuleIndexesAndNameOffsets) {
     ne_builder b;
-    // The second module's name would lie in the entry table.
+    // The second module's name offset lies past the imported names table.
     b.program("APP").module_ref("KERNEL").module_ref_offset(40);
     const std::uint16_t proc = b.imported_name("Proc");
     b.add_segment(code_segment(0x10)
