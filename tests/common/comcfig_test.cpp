@@ -484,7 +484,11 @@ TEST(FindConfigBlock, NextPositionPastFourGigabytesIsNoPosition) {
 
 TEST(FindConfigBlock, DosStubWithoutABlockLeadsToItsNewHeader) {
     const bound_file built = extender_builder().stub(stub_without_block()).ne(program_with(c5()), "app").build();
-    EXPECT_EQ(find(built.file, 2, 1), found_at(built.block_position("app")));
+    reader r(built.file);
+    EXPECT_EQ(r.find(2, 1), found_at(built.block_position("app")));
+    // Asked again from the file's start, the stub leads to the same block.
+    EXPECT_EQ(r.read_from(0, 0), found_at(built.block_position("app")));
+    EXPECT_EQ(r.next_position, common::NO_POSITION);
 
     // What the stub says about where its new header is.
     struct new_header_case {
