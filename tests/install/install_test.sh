@@ -4,7 +4,7 @@
 # installed programs work and write what the built ones write, the manual
 # pages are found through MANPATH and render without warnings, and
 # bash-completion loads the completions on demand from the prefix.
-#   install_test.sh BUILD_DIR MAKE_SAMPLE MAKE_SAMPLE_APP nelist=PROGRAM nepeek=PROGRAM
+#   install_test.sh BUILD_DIR MAKE_SAMPLE nelist=PROGRAM nepeek=PROGRAM
 set -u
 export LC_ALL=C
 source "$(dirname "$0")/test_lib.sh"
@@ -12,8 +12,8 @@ need man man-db
 bash_completion=/usr/share/bash-completion/bash_completion
 [[ -f $bash_completion ]] || need bash-completion-is-missing bash-completion
 
-build_dir=$1 make_sample=$2 make_sample_app=$3
-shift 3
+build_dir=$1 make_sample=$2
+shift 2
 read_programs "$@"
 
 prefix=$scratch/prefix
@@ -36,7 +36,7 @@ done
 # from another folder.
 work=$scratch/work
 mkdir -p "$work"
-"$make_sample" "$work/sample.dll" && "$make_sample_app" "$work/app.exe" ||
+"$make_sample" "$work/sample.dll" "$work/sampleap.exe" ||
     fail "the fixtures are written"
 cd "$work" || exit 1
 same_as_built() {
@@ -48,39 +48,46 @@ same_as_built() {
     expect_same "installed $tool $* writes what the built one writes" "$built" "$installed"
 }
 for args in "sample.dll" "-EXPORTS sample.dll" "-MAGIC sample.dll" "-DESCRIPTION sample.dll" \
-    "app.exe" "-EXPORTS app.exe" ""; do
+    "sampleap.exe" "-EXPORTS sampleap.exe" ""; do
     same_as_built nelist $args
 done
-for args in "sample.dll" "app.exe" "-impmake sample.dll" ""; do
+for args in "sample.dll" "sampleap.exe" "-impmake sample.dll" ""; do
     same_as_built nepeek $args
 done
 # The round trip of an import names file: made from the DLL, read back with
 # '@' for the program that imports from it, whose imports by ordinal of
 # SAMPLE then have names.
 "$prefix/bin/nepeek" -impmake sample.dll >sample.imp
-run_tool actual "$prefix/bin/nepeek" @sample.imp app.exe
-expect_same "nepeek @sample.imp app.exe" "$(sed 's/$/$/' <<'EOF_REPORT'
+run_tool actual "$prefix/bin/nepeek" @sample.imp sampleap.exe
+expect_same "nepeek @sample.imp sampleap.exe" "$(sed 's/$/$/' <<'EOF_REPORT'
 NEPEEK: 4.0
 
 
-Dump of the .EXE file -- app.exe
+Dump of the .EXE file -- sampleap.exe
 
 Header information
 
 Target operating system................Windows
-Initial CS:IP..........................#0001:0000
+Initial CS:IP..........................#0001:0020
+Initial SS:SP..........................#0002:0100
 Initial DS.............................#0002
+Initial heap size......................1024 bytes (0x0400)
+Initial stack size.....................4096 bytes (0x1000)
 Automatic data segment.................Multiple
 
 DLLs called by this program
 
-   SAMPLE
    KERNEL
+   USER
+   SAMPLE
 
 
 Imported references
 
+   GETVERSION (KERNEL.3)
    LOCALALLOC (KERNEL.5)
+   MESSAGEBOX (USER.1)
+   PostQuitMessage
    SampleInit (SAMPLE.2)
    SampleWork (SAMPLE.3)
 EOF_REPORT

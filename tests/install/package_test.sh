@@ -2,15 +2,15 @@
 # The Debian package as `make package` makes it (CPack in the build tree):
 # its name, its control fields and its contents as dpkg-deb shows them, and
 # programs that run once it is unpacked with dpkg-deb -x.
-#   package_test.sh BUILD_DIR VERSION MAKE_SAMPLE MAKE_SAMPLE_APP nelist=PROGRAM nepeek=PROGRAM
+#   package_test.sh BUILD_DIR VERSION MAKE_SAMPLE nelist=PROGRAM nepeek=PROGRAM
 set -u
 export LC_ALL=C
 source "$(dirname "$0")/test_lib.sh"
 need dpkg-deb dpkg
 need cpack cmake
 
-build_dir=$1 version=$2 make_sample=$3 make_sample_app=$4
-shift 4
+build_dir=$1 version=$2 make_sample=$3
+shift 3
 read_programs "$@"
 architecture=$(dpkg --print-architecture)
 
@@ -77,11 +77,11 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 work=$scratch/work
 mkdir -p "$work"
-"$make_sample" "$work/sample.dll" && "$make_sample_app" "$work/app.exe" ||
+"$make_sample" "$work/sample.dll" "$work/sampleap.exe" ||
     fail "the fixtures are written"
 cd "$work" || exit 1
 for tool in $tools; do
-    for args in "sample.dll" "app.exe" ""; do
+    for args in "sample.dll" "sampleap.exe" ""; do
         run_tool built "${program[$tool]}" $args
         run_tool unpacked "$root/usr/bin/$tool" $args
         expect_same "unpacked $tool $args writes what the built one writes" "$built" "$unpacked"
