@@ -94,6 +94,19 @@ segment code_segment(std::size_t length, std::uint8_t fill) {
     return s;
 }
 
+segment code_segment_of(bytes code) {
+    segment s;
+    s.minalloc = static_cast<std::uint16_t>(code.size());
+    s.data = std::move(code);
+    return s;
+}
+
+segment use32_segment_of(bytes code) {
+    segment s = code_segment_of(std::move(code));
+    s.flags = ne::NS_32BIT;
+    return s;
+}
+
 segment data_segment(std::size_t length, std::uint8_t fill) {
     segment s = code_segment(length, fill);
     s.flags = 0x0001;

@@ -70,6 +70,10 @@ struct segment {
 
 segment code_segment(std::size_t length, std::uint8_t fill = 0);
 segment data_segment(std::size_t length, std::uint8_t fill = 0);
+// A code segment that holds exactly `code` (instruction bytes), as a USE16
+// or a USE32 segment.
+segment code_segment_of(bytes code);
+segment use32_segment_of(bytes code);
 
 struct fixed_entry {
     std::uint16_t offset = 0;
