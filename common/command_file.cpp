@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "common/file_names.h"
 #include "common/nesting.h"
+#include "io/visible_text.h"
 
 namespace common {
 
@@ -32,18 +33,19 @@ struct saved_command_file {
     }
 };
 
-// "Info: Error [in switch "S"] on line N of file "NAME".\n"
+// "Info: Error [in switch "S"] on line N of file "NAME".\n", the switch and
+// the name in their visible form.
 void write_file_info(session& run, const char* file_name) {
     con_write(run, "Info: Error");
     if (run.current_switch != nullptr) {
         con_write(run, " in switch \"");
-        con_write(run, run.current_switch);
+        con_write(run, io::visible(run.current_switch));
         con_write(run, "\"");
     }
     con_write(run, " on line ");
     con_write(run, std::to_string(run.error_line));
     con_write(run, " of file \"");
-    con_write(run, file_name);
+    con_write(run, io::visible(file_name));
     con_write(run, "\".\n");
 }
 

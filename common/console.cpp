@@ -1,7 +1,10 @@
 #include "common/console.h"
 
 #include <new>
+#include <string>
 #include <utility>
+
+#include "io/visible_text.h"
 
 namespace common {
 
@@ -73,8 +76,10 @@ void msg_fatal(session& run, const char* format, std::initializer_list<const cha
 }
 
 void msg_fatal_file(session& run, const char* message, const char* detail, const char* name) {
-    if (detail != nullptr) msg_fatal(run, "%s -- %s \"%s\".", {message, detail, name});
-    msg_fatal(run, "%s \"%s\".", {message, name});
+    // The name comes from the command line or a command file.
+    const std::string shown = io::visible(name != nullptr ? name : "");
+    if (detail != nullptr) msg_fatal(run, "%s -- %s \"%s\".", {message, detail, shown.c_str()});
+    msg_fatal(run, "%s \"%s\".", {message, shown.c_str()});
 }
 
 void* mem_alloc(session& run, std::uint16_t count) {
@@ -97,8 +102,10 @@ void cmd_error(session& run, const char* message, const char* argument) {
     con_write(run, FATAL_PREFIX);
     con_write(run, message);
     if (argument != nullptr) {
+        // The argument is text from the command line, a command file or the
+        // environment.
         con_write(run, " \"");
-        con_write(run, argument);
+        con_write(run, io::visible(argument));
         con_write(run, "\"");
     }
     con_write(run, ".\n");

@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/file_names.h"
 #include "common/nesting.h"
+#include "io/visible_text.h"
 
 namespace common {
 
@@ -30,16 +31,18 @@ int process_environment(session& run, std::span<const switch_entry> table, char*
 
     if (parse_string_source(run, table, value->c_str(), extension) == 0) return 0;
 
+    // The switch, the name and the value in their visible form: a value may
+    // hold any byte.
     con_write(run, "Info: Error in");
     if (run.current_switch != nullptr) {
         con_write(run, " switch \"");
-        con_write(run, run.current_switch);
+        con_write(run, io::visible(run.current_switch));
         con_write(run, "\" of");
     }
     con_write(run, " environment variable \"");
-    con_write(run, name);
+    con_write(run, io::visible(name));
     con_write(run, "\" (");
-    con_write(run, *value);
+    con_write(run, io::visible(*value));
     con_write(run, ").\n");
     run.error_line = -1;
     return 1;

@@ -1,7 +1,9 @@
 // Runs the whole nelist program in-process on the fuzzer's bytes: the first
 // byte picks the listing mode, the rest is the executable file. Besides the
 // sanitizers' checks, every run must end with one of nelist's exit statuses
-// and write only whole lines of text.
+// and write only whole lines of text, whose only control characters are the
+// tabs and line ends of the listing itself: names from the file show theirs
+// in the caret form.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,14 +21,37 @@ namespace {
 
 std::optional<std::size_t> pinned_mode;
 
+// A checked_sink that also notes any control character but a tab or a line end.
+class listing_sink : public nelist_fuzz::checked_sink {
+public:
+    void reset() {
+        checked_sink::reset();
+        has_control_ = false;
+    }
+    bool has_control() const { return has_control_; }
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        for (std::streamsize i = 0; i < count; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\0') || c == 0x7F) has_control_ = true;
+        }
+        return checked_sink::xsputn(text, count);
+    }
+
+private:
+    bool has_control_ = false;
+};
+
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "nelist fuzzer: %s\n", what);
     std::abort();
 }
 
-void check_stream(const nelist_fuzz::checked_sink& sink, const char* nul, const char* partial) {
+void check_stream(const listing_sink& sink, const char* nul, const char* partial, const char* control) {
     if (sink.has_nul()) finding(nul);
     if (!sink.ends_in_line_end()) finding(partial);
+    if (sink.has_control()) finding(control);
 }
 
 }  // namespace
@@ -44,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static nelist_fuzz::checked_sink out_sink, err_sink;
+    static listing_sink out_sink, err_sink;
     static std::ostream out(&out_sink), err(&err_sink);
     static std::istream in(nullptr);
     out_sink.reset();
@@ -61,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (status < 0 || status > 4) finding("exit status outside 0 to 4");
     if (!out.good() || !err.good()) finding("a stream went bad");
-    check_stream(out_sink, "NUL byte on standard output", "standard output ends inside a line");
-    check_stream(err_sink, "NUL byte on standard error", "standard error ends inside a line");
+    check_stream(out_sink, "NUL byte on standard output", "standard output ends inside a line",
+                 "control character on standard output");
+    check_stream(err_sink, "NUL byte on standard error", "standard error ends inside a line",
+                 "control character on standard error");
     return 0;
 }

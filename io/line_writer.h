@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "io/text_output.h"
+#include "io/visible_text.h"
 
 namespace io {
 
@@ -23,6 +24,11 @@ public:
     line_writer& str(std::string_view text) {
         if (!text.empty()) std::memcpy(next_, text.data(), text.size());
         next_ += text.size();
+        return *this;
+    }
+    // A name in its visible form: the line's size counts visible_room() of it.
+    line_writer& name(std::string_view text) {
+        next_ = write_visible(next_, text);
         return *this;
     }
     line_writer& ch(char c) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "io/visible_text.h"
+
 namespace io {
 
 text_output::text_output(std::ostream& sink)
@@ -18,6 +20,23 @@ text_output& text_output::sdec(std::int32_t value) {
 text_output& text_output::left(std::string_view text, std::size_t width) {
     str(text);
     for (std::size_t column = text.size(); column < width; ++column) ch(' ');
+    return *this;
+}
+
+text_output& text_output::name(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    // Each piece's visible form fits in the block.
+    while (!text.empty()) {
+        std::size_t piece = std::min(text.size(), CAPACITY / 2);
+        next_ = write_visible(room(visible_room(piece)), text.substr(0, piece));
+        text.remove_prefix(piece);
+    }
+    return *this;
+}
+
+text_output& text_output::name_left(std::string_view text, std::size_t width) {
+    name(text);
+    for (std::size_t column = visible_size(text); column < width; ++column) ch(' ');
     return *this;
 }
 

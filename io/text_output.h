@@ -73,6 +73,11 @@ public:
     }
     text_output& left(std::string_view text, std::size_t width);  // %-Ns
 
+    // A name from the file or the command line, in its visible form (see
+    // visible_text.h); the padded form fills to `width` written characters.
+    text_output& name(std::string_view text);
+    text_output& name_left(std::string_view text, std::size_t width);
+
     // Hands everything gathered so far to the stream and flushes it.
     void flush();
 

@@ -42,7 +42,7 @@ std::int32_t signed_segment(std::uint16_t segment) { return static_cast<std::int
 
 void write_public(io::text_output& out, std::uint16_t segment, std::uint16_t offset,
                   std::string_view name, std::uint16_t type_index) {
-    out.ch('\t').sdec(signed_segment(segment)).ch('\t').hex(offset, 4).str("\t\t").str(name).ch(' ');
+    out.ch('\t').sdec(signed_segment(segment)).ch('\t').hex(offset, 4).str("\t\t").name(name).ch(' ');
     out.str(cv_type_name(type_index)).ch('\n');
 }
 
@@ -54,7 +54,7 @@ void list_older_module(listing& run, ne::byte_view bytes) {
     auto name_length = bytes.u8(OLDER_MODULE_NAME);
     if (!segment || !offset || !size || !name_length) return;
     run.out.ch('\t').sdec(signed_segment(*segment)).ch('\t').hex(*offset, 4).ch('\t').hex(*size, 4);
-    run.out.ch('\t').str(record_name(bytes, OLDER_MODULE_NAME + 1, *name_length)).str(" (MODULE)\n");
+    run.out.ch('\t').name(record_name(bytes, OLDER_MODULE_NAME + 1, *name_length)).str(" (MODULE)\n");
 }
 
 // One module in the NB07 layout: a line for each segment it has code in.
@@ -79,7 +79,7 @@ void list_module(const codeview_data& cv, std::uint64_t start, ne::byte_view byt
         std::uint16_t segment = *descriptor->u16(0);
         std::uint32_t offset = *descriptor->u32(4), size = *descriptor->u32(8);
         run.out.ch('\t').sdec(signed_segment(segment)).ch('\t').hex(offset, 4).ch('\t').hex(size, 4);
-        run.out.ch('\t').str(name).str(" (MODULE)\n");
+        run.out.ch('\t').name(name).str(" (MODULE)\n");
     }
 }
 

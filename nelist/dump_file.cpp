@@ -74,7 +74,7 @@ void list_sections(listing& run) {
 
 int list_exports_only(listing& run) {
     if (!(run.ne_hdr.ne_flags & ne::NE_FLAGS_LIBRARY)) return 1;
-    run.out.str(";\n; ").str(run.file_name).ch('\n');
+    run.out.str(";\n; ").name(run.file_name).ch('\n');
     load_entries(run);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "io/visible_text.h"
 #include "neformat/entry_table.h"
 #include "nelist/listing.h"
 #include "nelist/name_text.h"
@@ -59,14 +60,14 @@ void load_entry_table(listing& run) {
 
 void list_entries(listing& run) {
     entry_state& entries = run.entries;
-    run.out.str("modname ").str(entries.module_name.value_or(MISSING_NAME)).str("\n\n");
+    run.out.str("modname ").name(entries.module_name.value_or(MISSING_NAME)).str("\n\n");
     run.out.str("begin entry\n");
     for (unsigned ordinal = 1; ordinal <= entries.entry_count; ++ordinal) {
         const entry_slot& slot = entries.entry_slots[ordinal];
         if (slot.segment == 0) continue;
         run.out.ch('\t').dec(slot.segment).ch('\t').hex(slot.offset, 4).ch('\t').dec(ordinal);
         if (slot.name) {
-            run.out.ch('\t').left(*slot.name, 30);
+            run.out.ch('\t').name_left(*slot.name, 30);
             if (*slot.name == "__GP") {
                 entries.gp_segment = slot.segment;
                 entries.gp_offset = slot.offset;
@@ -85,11 +86,11 @@ void list_exports(listing& run) {
         if (slot.segment == 0 || !slot.name) continue;
         if (is_repeated_char_name(*slot.name)) {
             std::string warning = "Warning: mangled name? ";
-            warning.append(module).append(".").append(std::to_string(ordinal));
-            warning.append(": \"").append(*slot.name).append("\"\n");
+            warning.append(io::visible(module)).append(".").append(std::to_string(ordinal));
+            warning.append(": \"").append(io::visible(*slot.name)).append("\"\n");
             run.warn(warning);
         } else {
-            run.out.str(module).str(" . ").dec(ordinal).ch('\t').str(*slot.name).ch('\n');
+            run.out.name(module).str(" . ").dec(ordinal).ch('\t').name(*slot.name).ch('\n');
         }
     }
 }

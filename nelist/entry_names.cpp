@@ -12,18 +12,18 @@ namespace {
 // Conflict and discarding notes; -DESCRIPTION writes nothing but the description.
 void write_note(listing& run, std::string_view what, unsigned ordinal, std::string_view name) {
     if (run.options.desc_only) return;
-    run.out.str(what).dec(ordinal).str(" - ").str(name).ch('\n');
+    run.out.str(what).dec(ordinal).str(" - ").name(name).ch('\n');
 }
 
 void write_description(listing& run, std::string_view description) {
     if (run.options.desc_only) {
-        run.out.str(run.file_name).ch('\n').str(description).str("\n\n");
+        run.out.name(run.file_name).ch('\n').name(description).str("\n\n");
         run.end_run(0);
     }
     if (run.options.full_listing) {
-        run.out.str("description \"").str(description).str("\"\n");
+        run.out.str("description \"").name(description).str("\"\n");
     } else if (run.options.export_mode) {
-        run.out.str("; \"").str(description).str("\"\n;\n");
+        run.out.str("; \"").name(description).str("\"\n;\n");
     }
 }
 

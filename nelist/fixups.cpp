@@ -3,6 +3,7 @@
 #include "nelist/entries.h"
 #include "nelist/imported_names.h"
 #include "io/line_writer.h"
+#include "io/visible_text.h"
 #include "nelist/listing.h"
 #include "nelist/name_text.h"
 #include "nelist/segment_image.h"
@@ -63,7 +64,7 @@ void segment_fixups::print_fixup(std::uint16_t location, char kind, std::uint16_
     const target_names names = names_of(line);
     // Besides the names, the numbers, tabs, brackets and the source type of
     // a line take well under 96 bytes.
-    io::line_writer out(run_.out, 96 + names.first.size() + names.second.size());
+    io::line_writer out(run_.out, 96 + io::visible_room(names.first.size() + names.second.size()));
     out.str(line_start_).hex(location, 4).str("\t[").ch(line.kind).str("] ");
     print_target(out, line, names);
     out.ch('\t');
@@ -88,10 +89,10 @@ segment_fixups::target_names segment_fixups::names_of(const fixup_line& line) {
 void segment_fixups::print_target(io::line_writer& out, const fixup_line& line, const target_names& names) {
     switch (line.kind) {
     case 's': out.dec(line.first).ch(' ').hex(line.second, 4); break;
-    case 'i': out.str(names.first).ch(' ').str(names.second); break;
-    case 'm': out.str(names.first).ch(' ').dec(line.second); break;
+    case 'i': out.name(names.first).ch(' ').name(names.second); break;
+    case 'm': out.name(names.first).ch(' ').dec(line.second); break;
     case 'n':
-        out.str(names.first).str(" /* ").str(names.second).ch(' ').dec(line.second).str(" */");
+        out.name(names.first).str(" /* ").name(names.second).ch(' ').dec(line.second).str(" */");
         break;
     }
 }

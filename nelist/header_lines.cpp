@@ -59,7 +59,7 @@ void print_target_line(listing& run) {
 
 void print_header_lines(listing& run) {
     const ne::ne_header& h = run.ne_hdr;
-    run.out.str("name ").str(run.file_name).ch('\n');
+    run.out.str("name ").name(run.file_name).ch('\n');
     run.out.str(h.ne_flags & ne::NE_FLAGS_LIBRARY ? "library\n" : "program\n");
     if (h.ne_flags & ne::NE_FLAGS_FAPI_OR_SELF_LOADING) run.out.str("Self-loading\n");
     print_target_line(run);

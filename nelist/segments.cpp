@@ -56,7 +56,7 @@ void load_module_refs(listing& run) {
 
 void list_module_refs(listing& run) {
     run.out.str("begin modref\n");
-    for (std::string_view name : module_names(run)) run.out.ch('\t').str(name).ch('\n');
+    for (std::string_view name : module_names(run)) run.out.ch('\t').name(name).ch('\n');
     run.out.ch('\n');
 }
 

@@ -88,6 +88,15 @@ TEST_F(source_files, FailureIsLocatedByLineAndFile) {
                                       {"file=a"}, 1));
 }
 
+TEST_F(source_files, FileNamesAndSwitchesAreQuotedInTheirVisibleForm) {
+    write_file("t\x01.cmd", "-x\x1b[1m\x7f\n");
+    EXPECT_EQ(parse({"@t\x01"}), parsed("Fatal error: Unknown command switch \"-x^[[1m^?\".\n"
+                                        "Info: Error in switch \"-x^[[1m^?\" on line 1 of file \"t^A.cmd\".\n",
+                                        {}, 1));
+    console.out.str("");
+    EXPECT_EQ(parse({"@gone\x1b"}), parsed("Fatal error: Cannot open command file \"gone^[.cmd\".\n", {}, 1));
+}
+
 TEST_F(source_files, OuterFileResumesItsLinesAfterANestedFile) {
     write_file("outer.cmd", "@inner\n\n-x\n");
     write_file("inner.cmd", "\n\n\n\n-impmake\n");

@@ -101,6 +101,23 @@ TEST(CmdError, QuotesTheArgumentUnlessNullAndReturns) {
               "Fatal error: Unknown command switch \"-x\".\n");
 }
 
+TEST(CmdError, QuotesControlCharactersInTheirVisibleForm) {
+    console_capture console;
+    common::cmd_error(console.run, "Unknown command switch", "-a\nb\x1b[1m\x7f^\xe9");
+    EXPECT_EQ(console.output(), "Fatal error: Unknown command switch \"-a^Jb^[[1m^?^\xe9\".\n");
+}
+
+TEST(MsgFatalFile, QuotesTheNameInItsVisibleForm) {
+    for (const char* detail : {"File not found", static_cast<const char*>(nullptr)}) {
+        console_capture console;
+        const auto status = end_status(
+            [&] { common::msg_fatal_file(console.run, "Cannot open .EXE file", detail, "evil\n\tname.exe"); });
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(console.output(), std::string("Fatal error: Cannot open .EXE file") +
+                                        (detail ? " -- File not found" : "") + " \"evil^J^Iname.exe\".\n");
+    }
+}
+
 TEST(MemAlloc, ExhaustedMemoryEndsTheRun) {
     console_capture console;
     console.run.memory_limit = 100;

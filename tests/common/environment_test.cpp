@@ -58,10 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
                          parsed("Fatal error: Unknown command switch \"-x\".\n"
                                 "Info: Error in switch \"-x\" of environment variable \"OPTS\" (-x).\n",
                                 {}, 1)},
+        // The tab is quoted in its visible form.
         environment_case{"only spaces separate", {{"OPTS", "-out\tx"}}, {"%OPTS"},
-                         parsed("Fatal error: Unknown command switch \"-out\tx\".\n"
-                                "Info: Error in switch \"-out\tx\" of environment variable \"OPTS\" (-out\tx).\n",
+                         parsed("Fatal error: Unknown command switch \"-out^Ix\".\n"
+                                "Info: Error in switch \"-out^Ix\" of environment variable \"OPTS\" (-out^Ix).\n",
                                 {}, 1)},
+        environment_case{"control characters are quoted in their visible form",
+                         {{"OPTS", "-impmake a\x1b[2J \x7f\n"}}, {"%OPTS"},
+                         parsed("Fatal error: Extra command line argument \"^?^J\".\n"
+                                "Info: Error in environment variable \"OPTS\" (-impmake a^[[2J ^?^J).\n",
+                                {"impmake", "file=a\x1b[2J"}, 1)},
         environment_case{"not in a switch", {{"OPTS", "a b"}}, {"%opts"},
                          parsed("Fatal error: Extra command line argument \"b\".\n"
                                 "Info: Error in environment variable \"OPTS\" (a b).\n",

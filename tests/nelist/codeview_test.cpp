@@ -441,14 +441,14 @@ TEST(CodeView, NamesStopAtTheirRecordAndSubsection) {
              .build(),
          "begin CodeView\n\t1\t0000\t0010\tb.c (MODULE)\n\t; MPC -- Executable contains Pcode\n\n"},
         // The name is read from the file at 8 + 12 x 3, where the directory's
-        // first entry lies: the low byte of its type 0x120 gives a name length
-        // of 0x20, and the name 0x01 ends at the type's NUL high byte.
+        // first entry lies: its type 0x120 gives a name length of 0x20 and a
+        // name of 0x01 (written "^A"), ended by the zero word after the type.
         {"module segment count past its subsection",
          codeview_builder("NB07")
              .subsection(module_subsection({{{1, 0, 0x10}}, "b.c", 3, {}}))
              .subsection(pcode_subsection())
              .build(),
-         "begin CodeView\n\t1\t0000\t0010\t\x01 (MODULE)\n\t; MPC -- Executable contains Pcode\n\n"},
+         "begin CodeView\n\t1\t0000\t0010\t^A (MODULE)\n\t; MPC -- Executable contains Pcode\n\n"},
         {"global public name cut by the symbol size",
          codeview_builder("NB07")
              .subsection(global_publics_subsection(

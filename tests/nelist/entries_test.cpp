@@ -143,18 +143,21 @@ TEST(Entries, NonresidentNameMustBeginPrintable) {
     struct name_case {
         std::string name;
         bool accepted;
+        std::string listed;  // control bytes in the caret form
     };
+    // The test is made on the stored first byte, not on what is written.
     const std::vector<name_case> cases = {
-        {"\x80name", false}, {"\x1Fname", false}, {"\x7Fname", false}, {"\xFF", false},
-        {std::string("\0name", 5), false},  // empty once cut at the NUL
-        {" name", true}, {"~name", true},
+        {"\x80name", false, "\x80name"}, {"\x1Fname", false, "^_name"}, {"\x7Fname", false, "^?name"},
+        {"\xFF", false, "\xFF"},
+        {std::string("\0name", 5), false, ""},  // empty once cut at the NUL
+        {" name", true, " name"}, {"~name", true, "~name"},
     };
     for (const name_case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.name));
         ne_builder nonresident;
         nonresident.dll("N").add_segment(code_segment(16)).fixed_entries(1, {{0}}).nonresident_name(c.name, 1);
         ne_image image = nonresident.build_image();
-        const std::string listed = std::string(c.name.c_str());
+        const std::string& listed = c.listed;
         run_result expected =
             c.accepted ? run_result{header_lines("library") +
                                         entry_section("N", "\t1\t0000\t1\t" + padded(listed) + "\n") +
