@@ -317,6 +317,11 @@ std::uint16_t ne_builder::imported_name(const std::string& name) {
     return static_cast<std::uint16_t>(offset);
 }
 
+ne_builder& ne_builder::resources(resource_writer writer) {
+    resources_ = std::move(writer);
+    return *this;
+}
+
 ne_builder& ne_builder::trailing(bytes raw) {
     trailing_.insert(trailing_.end(), raw.begin(), raw.end());
     return *this;
@@ -401,8 +406,12 @@ ne_image ne_builder::build_image() const {
     file.resize(file.size() + segments_.size() * ne::segment_entry::SIZE, 0);
 
     bytes resident = resident_table();
-    h.ne_rsrctab = header_relative(file.size(), ne_offset);  // an empty resource table
-    h.ne_restab = h.ne_rsrctab;
+    h.ne_rsrctab = header_relative(file.size(), ne_offset);  // empty unless resources are given
+    image.resource_table_offset = static_cast<std::uint32_t>(file.size());
+    // The table's bytes are written once the data's place is known.
+    const std::size_t resource_table_size = resources_ ? resources_(0).table.size() : 0;
+    file.resize(file.size() + resource_table_size, 0);
+    h.ne_restab = header_relative(file.size(), ne_offset);
     file.insert(file.end(), resident.begin(), resident.end());
 
     h.ne_cmod = static_cast<std::uint16_t>(module_refs_.size());
@@ -459,6 +468,18 @@ ne_image ne_builder::build_image() const {
         set_u16(file, at + 2, entry.ns_cbseg);
         set_u16(file, at + 4, entry.ns_flags);
         set_u16(file, at + 6, entry.ns_minalloc);
+    }
+
+    if (resources_) {
+        resource_layout layout = resources_(static_cast<std::uint32_t>(file.size()));
+        if (layout.table.size() != resource_table_size) {
+            throw std::logic_error("resource table size depends on where its data lies");
+        }
+        std::copy(layout.table.begin(), layout.table.end(),
+                  file.begin() + static_cast<long>(image.resource_table_offset));
+        file.insert(file.end(), layout.data.begin(), layout.data.end());
+        image.resource_offsets = layout.offsets;
+        h.ne_cres = layout.count;
     }
 
     for (const auto& edit : header_patches_) edit(h);

@@ -95,6 +95,19 @@ struct dos_header {
     bytes stub;                             // bytes after the 64-byte header
 };
 
+// What a resource table writer hands the layout: the table, placed at
+// ne_rsrctab right before the resident names, and the resources' data,
+// placed after the segments' data.
+struct resource_layout {
+    bytes table;
+    bytes data;                          // begins at the offset the writer was given
+    std::uint16_t count = 0;             // ne_cres
+    std::vector<std::uint32_t> offsets;  // the file offset of each resource's data
+};
+// Called with the file offset at which the data will begin; the table's
+// size must not depend on it.
+using resource_writer = std::function<resource_layout(std::uint32_t data_offset)>;
+
 // What build_image() laid out where (file offsets).
 struct ne_image {
     bytes file;
@@ -103,6 +116,8 @@ struct ne_image {
     std::vector<std::uint32_t> relocation_offsets; // count word of each segment's records
     std::uint32_t nonresident_offset = 0;
     std::uint32_t trailing_offset = 0;             // where the trailing bytes begin
+    std::uint32_t resource_table_offset = 0;       // at ne_rsrctab
+    std::vector<std::uint32_t> resource_offsets;   // data of each resource
 };
 
 class ne_builder {
@@ -150,6 +165,9 @@ public:
     // The offset of a name in the imported names table, added when new.
     std::uint16_t imported_name(const std::string& name);
 
+    // The resource table and the resources' data (see resource_builder.h).
+    ne_builder& resources(resource_writer writer);
+
     // Bytes at the very end of the file (debug information).
     ne_builder& trailing(bytes raw);
     // Overwrites bytes of the finished file (growing it when needed).
@@ -178,6 +196,7 @@ private:
     bytes imported_names_;
     std::vector<std::uint16_t> module_refs_;
     bytes trailing_;
+    resource_writer resources_;
     std::vector<std::pair<std::uint32_t, bytes>> patches_;
 };
 
