@@ -2,8 +2,10 @@
 #   make demo   builds the tools and runs them on the bundled sample DLL and
 #               program
 #   make test   builds and runs every test, then again under ASan and UBSan
-#   make fuzz   fuzzes nelist in every listing mode for FUZZ_SECONDS (default 60;
-#               FUZZ_MODE=each gives each mode that long; see fuzz/run.sh)
+#   make fuzz   runs every fuzz target (nelist, nepeek on executables and on
+#               command files, the configuration-block reader) for FUZZ_SECONDS
+#               each (default 60; FUZZ_TARGETS picks some, FUZZ_MODE=each gives
+#               each mode that long; see fuzz/run.sh)
 #   make bench  times the listings of generated files against `cat`
 #               (needs hyperfine and GNU time)
 

@@ -1,7 +1,8 @@
 // Writes the seed corpora of every fuzz target, one subdirectory per target:
 // nelist/ holds every seed file once per listing mode and nepeek/ every
 // executable once per report mode, each prefixed with its mode byte;
-// nepeek_command_file/ holds command files and their companions.
+// nepeek_command_file/ holds command files and their companions, comcfig/
+// bound files for the configuration-block reader.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -54,9 +55,11 @@ bool write_nelist_seeds(seed_writer& out) {
     return true;
 }
 
-// nepeek's own executables, and every NE file of nelist's seeds as well.
+// nepeek's own executables and bound programs, and every NE file of
+// nelist's seeds as well.
 bool write_nepeek_seeds(seed_writer& out) {
     std::vector<nepeek_fuzz::seed_file> seeds = nepeek_fuzz::report_seed_files();
+    for (auto& seed : nepeek_fuzz::bound_program_seed_files()) seeds.push_back(std::move(seed));
     for (auto& seed : nelist_seeds()) seeds.push_back({"nelist-" + seed.name, std::move(seed.file)});
     const auto& modes = nepeek_fuzz::report_modes();
     for (const auto& seed : seeds) {
@@ -71,11 +74,19 @@ bool write_nepeek_seeds(seed_writer& out) {
     return true;
 }
 
-bool write_command_file_seeds(seed_writer& out) {
-    for (const auto& seed : nepeek_fuzz::command_file_seed_files()) {
+bool write_plain_seeds(seed_writer& out, const std::vector<nepeek_fuzz::seed_file>& seeds) {
+    for (const auto& seed : seeds) {
         if (!out.write(seed.name, seed.file)) return false;
     }
     return true;
+}
+
+bool write_command_file_seeds(seed_writer& out) {
+    return write_plain_seeds(out, nepeek_fuzz::command_file_seed_files());
+}
+
+bool write_config_block_seeds(seed_writer& out) {
+    return write_plain_seeds(out, nepeek_fuzz::config_block_seed_files());
 }
 
 }  // namespace
@@ -91,7 +102,8 @@ int main(int argc, char** argv) {
         bool (*write)(seed_writer&);
     };
     for (const target& t : {target{"nelist", write_nelist_seeds}, target{"nepeek", write_nepeek_seeds},
-                            target{"nepeek_command_file", write_command_file_seeds}}) {
+                            target{"nepeek_command_file", write_command_file_seeds},
+                            target{"comcfig", write_config_block_seeds}}) {
         seed_writer out(dir / t.name);
         if (!t.write(out)) return 1;
         std::cout << "make_fuzz_seeds: " << out.written() << " seeds in " << (dir / t.name).string() << '\n';

@@ -12,6 +12,7 @@
 #                   nepeek               the whole nepeek run on an executable
 #                   nepeek_command_file  nepeek on command files, an environment
 #                                        value and an argument
+#                   comcfig              the configuration-block reader on a bound file
 #   FUZZ_MODE     all (the first input byte picks the mode), each (every mode of
 #                 a target in turn), or one mode: full exports description magic
 #                 noreloc cvblanks of nelist, report impmake of nepeek (then only
@@ -25,7 +26,7 @@ cd "$(dirname "$0")/.."
 
 BUILD=${BUILD:-build}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
-FUZZ_TARGETS=${FUZZ_TARGETS:-nelist nepeek nepeek_command_file}
+FUZZ_TARGETS=${FUZZ_TARGETS:-nelist nepeek nepeek_command_file comcfig}
 FUZZ_MODE=${FUZZ_MODE:-all}
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
 FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-10}
@@ -57,7 +58,7 @@ max_len_of() {
 targets=()
 for target in $FUZZ_TARGETS; do
   case $target in
-    nelist | nepeek | nepeek_command_file) ;;
+    nelist | nepeek | nepeek_command_file | comcfig) ;;
     *) echo "fuzz: unknown target $target" >&2; exit 2 ;;
   esac
   case $FUZZ_MODE in
