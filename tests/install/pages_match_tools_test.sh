@@ -73,4 +73,49 @@ example=$(sed -n '/^\.SH IMPORT NAMES FILES/,/^\.SH/p' "$page_dir/nepeek.1" |
 expect_same "nepeek.1's import names file is the one -impmake writes for the sample" \
     "$example" "$written"
 
+# The commands of each page's EXAMPLES run as shown, in a folder that holds
+# the files they name: the sample DLL, a program that imports from it
+# (app.exe) and a folder tree of both (dlls).
+examples=$scratch/examples
+mkdir -p "$examples/dlls/sub"
+"$make_sample" "$examples/sample.dll" "$examples/app.exe" &&
+    cp "$examples/sample.dll" "$examples/dlls/sample.dll" &&
+    cp "$examples/sample.dll" "$examples/dlls/sub/other.dll" &&
+    cp "$examples/app.exe" "$examples/dlls/app.exe" || fail "the example files are written"
+tool_path=$(dirname "${program[nelist]}"):$(dirname "${program[nepeek]}")
+for tool in $tools; do
+    # Each .EX block of EXAMPLES as a shell script, the roff escapes undone.
+    rm -f "$scratch"/block.*
+    sed -n '/^\.SH EXAMPLES/,/^\.SH SEE/p' "$page_dir/$tool.1" |
+        awk -v out="$scratch/block." '/^\.EX/ {n++; on=1; next} /^\.EE/ {on=0} on && !/^\./ {print > (out n)}'
+    for block in "$scratch"/block.*; do
+        [[ -f $block ]] || { fail "$tool.1 has examples"; break; }
+        sed -i 's/\\-/-/g; s/\\e/\\/g; s/\\(aq/'"'"'/g' "$block"
+        first=$(head -n 1 "$block")
+        # Command files shown in a page are text, not commands.
+        [[ $first == '!'* ]] && continue
+        # Commands of the tool itself each succeed; a pipeline over a folder
+        # tree is judged by what it writes (xargs tells of the programs in
+        # the tree, which have no export lines, with status 123).
+        shell=(sh -e)
+        [[ $first == "$tool "* ]] || shell=(sh)
+        status=0
+        (cd "$examples" && PATH=$tool_path:$PATH "${shell[@]}" "$block") >"$scratch/example.out" 2>&1 ||
+            status=$?
+        if ((status != 0)); then
+            fail "$tool.1's example runs: $first"
+            cat "$block" "$scratch/example.out" >&2
+        fi
+    done
+done
+
+# The export database of the folder tree: the export lines of each library,
+# in the order of their names.
+expected_database=$(cd "$examples" &&
+    for dll in "$PWD/dlls/sample.dll" "$PWD/dlls/sub/other.dll"; do
+        "${program[nelist]}" -NOBANNER -EXPORTS "$dll"
+    done)
+expect_same "nelist.1's export database of a folder tree" "$expected_database" \
+    "$(cat "$examples/exports.dat" 2>&1)"
+
 finish
