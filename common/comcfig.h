@@ -47,6 +47,11 @@ struct reader_state {
     // The new-header position read from a DOS header, tried when its load
     // module holds no block and when the walk runs out of images.
     std::optional<std::uint32_t> pending_new_header;
+
+    // Set by the caller before the search: every DOS header is read as one
+    // whose e_lfarlc is 0x40, so its e_lfanew is remembered whatever
+    // e_lfarlc holds (a tool told to trust e_lfanew).
+    bool trust_lfanew = false;
 };
 
 // Verbosity 0 writes only the two DLL-directory failures, 1 adds why an

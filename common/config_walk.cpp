@@ -172,7 +172,7 @@ private:
         std::array<std::uint8_t, ne::mz_header::SIZE> raw{};
         if (!file().read(raw)) return header_short();
         const ne::mz_header header = ne::decode_mz_header(view_of(raw)).value_or(ne::mz_header{});
-        if (header.e_lfarlc == 0x40) {
+        if (header.e_lfarlc == 0x40 || state_.trust_lfanew) {
             // Remembered only when something is there; the stored value is
             // a file position, also for a stub further into the file.
             std::array<std::uint8_t, 2> probe{};

@@ -519,6 +519,47 @@ TEST(FindConfigBlock, DosStubWithoutABlockLeadsToItsNewHeader) {
     }
 }
 
+// A tool told to trust e_lfanew has the reader take every DOS header as one
+// whose e_lfarlc is 0x40: its new header is remembered whatever e_lfarlc
+// holds, still only when something is there.
+TEST(FindConfigBlock, TrustedLfanewIsRememberedWhateverELfarlcHolds) {
+    struct trust_case {
+        const char* name;
+        std::uint16_t e_lfarlc;
+        bool trust;
+        bool new_header_tried;
+    };
+    const std::vector<trust_case> cases = {
+        {"e_lfarlc 0", 0x00, false, false},
+        {"e_lfarlc 0, trusted", 0x00, true, true},
+        {"e_lfarlc 0x3F, trusted", 0x3F, true, true},
+        {"e_lfarlc 0x41", 0x41, false, false},
+        {"e_lfarlc 0x41, trusted", 0x41, true, true},
+        {"e_lfarlc 0x40", 0x40, false, true},
+        {"e_lfarlc 0x40, trusted", 0x40, true, true},
+    };
+    for (const trust_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dos_stub s = stub_without_block();
+        s.e_lfarlc = c.e_lfarlc;
+        const bound_file built = extender_builder().stub(s).ne(program_with(c5()), "app").build();
+        reader r(built.file);
+        r.state.trust_lfanew = c.trust;
+        EXPECT_EQ(r.find(2, 1), c.new_header_tried
+                                    ? found_at(built.block_position("app"))
+                                    : failed(-2, "BRINDLE: Invalid config block signature: 0000 in image #1 of: "
+                                                 "BOUND.EXE\n"));
+    }
+
+    // Trusted, a new header outside the file is still not remembered.
+    dos_stub outside = stub_without_block();
+    outside.e_lfarlc = 0;
+    outside.new_header = raw_value(0x10000);
+    reader r(extender_builder().stub(outside).ne(program_with(c5()), "app").build().file);
+    r.state.trust_lfanew = true;
+    EXPECT_EQ(r.find(2, 1), failed(-2, "BRINDLE: Invalid config block signature: 0000 in image #1 of: BOUND.EXE\n"));
+}
+
 TEST(FindConfigBlock, WantedImageZeroIsTheOneConfigurableImage) {
     const bytes one = extender_builder().stub(stub_with(c5())).build().file;
     const bound_file two = extender_builder().stub(stub_with(c5())).p3(p3_with(c5()), "p3").build();
