@@ -6,8 +6,7 @@
 set -u
 export LC_ALL=C
 source "$(dirname "$0")/test_lib.sh"
-bash_completion=/usr/share/bash-completion/bash_completion
-[[ -f $bash_completion ]] || need bash-completion-is-missing bash-completion
+need_bash_completion
 need script bsdutils
 
 completion_dir=$1

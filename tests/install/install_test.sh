@@ -9,8 +9,7 @@ set -u
 export LC_ALL=C
 source "$(dirname "$0")/test_lib.sh"
 need man man-db
-bash_completion=/usr/share/bash-completion/bash_completion
-[[ -f $bash_completion ]] || need bash-completion-is-missing bash-completion
+need_bash_completion
 
 build_dir=$1 make_sample=$2
 shift 2
@@ -109,7 +108,7 @@ done
 # bash-completion finds the completions of the prefix on demand, as it
 # does for /usr/local and /usr, through XDG_DATA_DIRS.
 for tool in $tools; do
-    loaded=$(XDG_DATA_DIRS=$prefix/share bash -c '
+    loaded=$(BASH_COMPLETION_USER_DIR=$scratch/no-user-completions XDG_DATA_DIRS=$prefix/share bash -c '
         source "$1" || exit 1
         __load_completion "$2" && complete -p "$2"
     ' _ "$bash_completion" "$tool" 2>&1)

@@ -8,8 +8,7 @@ set -u
 export LC_ALL=C
 source "$(dirname "$0")/test_lib.sh"
 need man man-db
-bash_completion=/usr/share/bash-completion/bash_completion
-[[ -f $bash_completion ]] || need bash-completion-is-missing bash-completion
+need_bash_completion
 
 page_dir=$1 completion_dir=$2 make_sample=$3
 shift 3

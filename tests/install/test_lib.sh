@@ -23,6 +23,13 @@ need() {
         { printf 'FAIL: %s is missing (Debian package %s; see .ci/install-deps)\n' "$1" "$2" >&2; exit 1; }
 }
 
+# Debian's bash-completion, whose functions the completions use.
+bash_completion=/usr/share/bash-completion/bash_completion
+need_bash_completion() {
+    [[ -f $bash_completion ]] ||
+        { printf 'FAIL: %s is missing (Debian package bash-completion)\n' "$bash_completion" >&2; exit 1; }
+}
+
 # A scratch folder under the temporary folder, removed when the script ends.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ne-install-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
