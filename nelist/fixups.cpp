@@ -10,7 +10,7 @@
 
 namespace nelist {
 
-void segment_fixups::list_fixups(ne::byte_view records) {
+void segment_fixups::walk_fixups(ne::byte_view records, fixup_receiver& receiver) {
     const std::vector<entry_slot>& slots = run_.entries.entry_slots;
     // Each record is decoded in place: it is the one its line shows, and the
     // chain lines after it show it again.
@@ -22,30 +22,30 @@ void segment_fixups::list_fixups(ne::byte_view records) {
         switch (r.target_type()) {
         case ne::NR_INTERNAL_REF:
             if (r.nr_segno() != ne::NR_MOVABLE_SEGMENT) {
-                print_fixup(r.nr_soff, 's', r.nr_segno(), r.nr_entry());
+                found(r.nr_soff, 's', r.nr_segno(), r.nr_entry(), receiver);
             } else if (r.nr_entry() < slots.size() && slots[r.nr_entry()].name) {
-                print_fixup(r.nr_soff, 'n', 0, r.nr_entry());
+                found(r.nr_soff, 'n', 0, r.nr_entry(), receiver);
             } else {
-                print_fixup(r.nr_soff, 'm', OWN_MODULE, r.nr_entry());
+                found(r.nr_soff, 'm', OWN_MODULE, r.nr_entry(), receiver);
             }
             break;
-        case ne::NR_IMPORT_ORDINAL: print_fixup(r.nr_soff, 'm', r.nr_mod(), r.nr_proc()); break;
-        case ne::NR_IMPORT_NAME: print_fixup(r.nr_soff, 'i', r.nr_mod(), r.nr_proc()); break;
+        case ne::NR_IMPORT_ORDINAL: found(r.nr_soff, 'm', r.nr_mod(), r.nr_proc(), receiver); break;
+        case ne::NR_IMPORT_NAME: found(r.nr_soff, 'i', r.nr_mod(), r.nr_proc(), receiver); break;
         default:
             // An operating-system fixup has no line, and its chain would
             // only repeat the target of some earlier record.
             continue;
         }
-        if (!r.additive()) walk_chain(r.nr_soff, next);
+        if (!r.additive()) walk_chain(r.nr_soff, next, receiver);
     }
 }
 
-void segment_fixups::walk_chain(std::uint16_t start, std::uint16_t next) {
+void segment_fixups::walk_chain(std::uint16_t start, std::uint16_t next, fixup_receiver& receiver) {
     visited_.set(start);
     for (std::uint16_t location = next; location != CHAIN_END && !visited_.test(location);) {
         visited_.set(location);
         const std::uint16_t link = image_.link_at(location);
-        print_fixup(location, CHAIN_LINE, 0, 0);
+        found(location, CHAIN_LINE, 0, 0, receiver);
         // The first chained location is listed even at offset 0; a later
         // link of 0 ends the chain.
         if (link == 0) break;
@@ -53,26 +53,38 @@ void segment_fixups::walk_chain(std::uint16_t start, std::uint16_t next) {
     }
 }
 
-void segment_fixups::print_fixup(std::uint16_t location, char kind, std::uint16_t first,
-                                 std::uint16_t second) {
+void segment_fixups::found(std::uint16_t location, char kind, std::uint16_t first, std::uint16_t second,
+                           fixup_receiver& receiver) {
     if (kind != CHAIN_LINE) {
         last_fixup_.kind = kind;
         last_fixup_.first = first;
         last_fixup_.second = second;
     }
-    const fixup_line& line = last_fixup_;
-    const target_names names = names_of(line);
-    // Besides the names, the numbers, tabs, brackets and the source type of
-    // a line take well under 96 bytes.
-    io::line_writer out(run_.out, 96 + io::visible_room(names.first.size() + names.second.size()));
-    out.str(line_start_).hex(location, 4).str("\t[").ch(line.kind).str("] ");
-    print_target(out, line, names);
+    const ne::relocation_record& record = last_fixup_.record;
+    if (record.nr_stype == ne::NR_STYPE_SEGMENT) {
+        // The loader stores the selector here: the segment number (or the
+        // module index's low byte), sign-extended so the movable marker
+        // becomes 0xFFFF. A SEG addend is read after this, and the records
+        // after this one find it in their chains.
+        auto low_byte = static_cast<std::int8_t>(record.target_low & 0xFF);
+        image_.set_word(location, static_cast<std::uint16_t>(static_cast<std::int16_t>(low_byte)));
+    }
+    receiver.fixup(location, last_fixup_);
+}
+
+void segment_fixups::fixup(std::uint16_t location, const fixup_line& line) {
+    const fixup_targets::target_names names = targets_.names_of(line);
+    // Besides the target, the numbers, tabs and the source type of a line
+    // take well under 64 bytes.
+    io::line_writer out(run_.out, 64 + fixup_targets::room(names));
+    out.str(line_start_).hex(location, 4).ch('\t');
+    targets_.print_target(out, line, names);
     out.ch('\t');
     print_source_type(out, location, line.record);
     out.ch('\n');
 }
 
-segment_fixups::target_names segment_fixups::names_of(const fixup_line& line) {
+fixup_targets::target_names fixup_targets::names_of(const fixup_line& line) const {
     switch (line.kind) {
     case 'i': {
         std::string_view module = module_text(line);  // upper-cased before the procedure is read
@@ -86,7 +98,14 @@ segment_fixups::target_names segment_fixups::names_of(const fixup_line& line) {
     }
 }
 
-void segment_fixups::print_target(io::line_writer& out, const fixup_line& line, const target_names& names) {
+std::size_t fixup_targets::room(const target_names& names) {
+    // The brackets, the kind, the spaces, the comment marks and the numbers
+    // take well under 32 bytes.
+    return 32 + io::visible_room(names.first.size() + names.second.size());
+}
+
+void fixup_targets::print_target(io::line_writer& out, const fixup_line& line, const target_names& names) const {
+    out.ch('[').ch(line.kind).str("] ");
     switch (line.kind) {
     case 's': out.dec(line.first).ch(' ').hex(line.second, 4); break;
     case 'i': out.name(names.first).ch(' ').name(names.second); break;
@@ -97,7 +116,13 @@ void segment_fixups::print_target(io::line_writer& out, const fixup_line& line, 
     }
 }
 
-std::string_view segment_fixups::module_text(const fixup_line& line) {
+void fixup_targets::write_target(io::text_output& out, const fixup_line& line) const {
+    const target_names names = names_of(line);
+    io::line_writer piece(out, room(names));
+    print_target(piece, line, names);
+}
+
+std::string_view fixup_targets::module_text(const fixup_line& line) const {
     // Only an internal reference names the file's own module; an import from
     // module 0xFFFF is an import from a module the table does not have.
     if (line.first == OWN_MODULE && line.record.target_type() == ne::NR_INTERNAL_REF) {
@@ -110,13 +135,6 @@ std::string_view segment_fixups::module_text(const fixup_line& line) {
 
 void segment_fixups::print_source_type(io::line_writer& out, std::uint16_t location,
                                        const ne::relocation_record& record) {
-    if (record.nr_stype == ne::NR_STYPE_SEGMENT) {
-        // The loader stores the selector here: the segment number (or the
-        // module index's low byte), sign-extended so the movable marker
-        // becomes 0xFFFF. A SEG addend is read after this.
-        auto low_byte = static_cast<std::int8_t>(record.target_low & 0xFF);
-        image_.set_word(location, static_cast<std::uint16_t>(static_cast<std::int16_t>(low_byte)));
-    }
     out.str(source_type_name(record.nr_stype));
     if (record.additive()) print_addend(out, location, record.nr_stype);
 }

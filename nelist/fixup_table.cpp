@@ -1,0 +1,62 @@
+#include "nelist/fixup_table.h"
+
+#include <algorithm>
+
+#include "io/text_output.h"
+#include "nelist/listing.h"
+#include "nelist/relocations.h"
+#include "nelist/segment_code.h"
+#include "nelist/segment_image.h"
+
+namespace nelist {
+
+fixup_table::fixup_table(listing& run, unsigned segment_number, const ne::segment_entry& segment,
+                         const segment_code& code)
+    : targets_(run) {
+    if (!(segment.ns_flags & ne::NS_RELOCINFO)) return;
+    std::uint8_t count_word[2] = {0, 0};
+    run.read_at(count_word, code.records_at, 2);
+    const unsigned count = count_word[0] | count_word[1] << 8;
+    if (count == 0) return;
+    // The relocation listing refuses such a segment; with -NORELOC the
+    // disassembly is the first to read its count and refuses it alike.
+    if (count > MAX_SEGMENT_RELOCATIONS) run.fail(1, "compressed relocation records?");
+
+    // The image the relocation listing walks: at most 65535 bytes, which
+    // its SEG fixups write into while the stored bytes stay as they are.
+    const std::size_t image_length = std::min<std::size_t>(code.bytes.size(), 0xFFFF);
+    segment_image image(std::vector<std::uint8_t>(code.bytes.begin(), code.bytes.begin() + image_length));
+    block records = run.alloc_zeroed(count, ne::relocation_record::SIZE);
+    run.read_at(records, code.records_at + 2);
+
+    fixup_line last_fixup;
+    segment_fixups(run, last_fixup, segment_number, image).walk_fixups(records, *this);
+    std::sort(lines_.begin(), lines_.end(), [](const located_fixup& a, const located_fixup& b) {
+        return a.location != b.location ? a.location < b.location : a.order < b.order;
+    });
+}
+
+void fixup_table::fixup(std::uint16_t location, const fixup_line& line) {
+    lines_.push_back({static_cast<std::uint32_t>(lines_.size()), location, line});
+}
+
+void fixup_table::write_targets(io::text_output& out, std::uint32_t start, std::uint32_t end) {
+    while (next_ < lines_.size() && lines_[next_].location < start) ++next_;
+    const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(next_);
+    auto last = first;
+    while (last != lines_.end() && last->location < end) ++last;
+    if (first == last) return;
+    next_ += static_cast<std::size_t>(last - first);
+    // Lines of several locations in one instruction come in the order of
+    // the relocation section, not of their locations.
+    if (first->location != (last - 1)->location) {
+        std::sort(first, last, [](const located_fixup& a, const located_fixup& b) { return a.order < b.order; });
+    }
+    out.ch('\t');
+    for (auto at = first; at != last; ++at) {
+        if (at != first) out.str(", ");
+        targets_.write_target(out, at->line);
+    }
+}
+
+}  // namespace nelist
