@@ -1,6 +1,9 @@
 #include "nepeek/imported_references.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/console.h"
@@ -36,15 +39,17 @@ void add_referenced_name(report& run, const std::string& text) {
     common::sym_insert(run.session, node, &run.referenced_name_tree);
 }
 
-void add_import(report& run, const ne::relocation_record& record) {
+// Adds the text of an import record; false when the record is not an import
+// or fails its checks.
+bool add_import(report& run, const ne::relocation_record& record) {
     const std::uint8_t target = record.target_type();
-    if (target != ne::NR_IMPORT_ORDINAL && target != ne::NR_IMPORT_NAME) return;
-    if (!check_module_index(run, record.nr_mod())) return;
+    if (target != ne::NR_IMPORT_ORDINAL && target != ne::NR_IMPORT_NAME) return false;
+    if (!check_module_index(run, record.nr_mod())) return false;
     const ne::byte_view names = run.image.import_names;
     if (target == ne::NR_IMPORT_NAME) {
-        if (!check_imported_name_offset(run, record.nr_proc())) return;
+        if (!check_imported_name_offset(run, record.nr_proc())) return false;
         add_referenced_name(run, std::string(imported_name_at(names, record.nr_proc())));
-        return;
+        return true;
     }
     const std::string_view module = imported_name_at(names, run.image.module_name_offset(record.nr_mod()));
     std::string text;
@@ -61,20 +66,82 @@ void add_import(report& run, const ne::relocation_record& record) {
         text += std::to_string(record.nr_proc());
     }
     add_referenced_name(run, text);
+    return true;
 }
 
-void read_segment_imports(report& run, const ne::segment_entry& segment) {
+// The import records whose texts are already in the tree. The segments of a
+// program refer to the same imports again and again, and a record met before
+// prints nothing and adds nothing: its text comes from its target type,
+// module index and procedure word alone, since the tables and the import
+// name tree do not change while the section runs. So it is passed over
+// without forming its text and searching the tree for it. A record that
+// failed its checks is never kept, and prints its line each time. The
+// records are kept in sets of two, the one met last first; the sets take the
+// same room whatever the file holds.
+class recent_imports {
+public:
+    static std::uint64_t key(const ne::relocation_record& record) {
+        return std::uint64_t{1} << 40 | std::uint64_t{record.target_type()} << 32 |
+               std::uint64_t{record.nr_mod()} << 16 | record.nr_proc();
+    }
+    bool contains(std::uint64_t k) const {
+        const std::uint64_t* set = &slots_[set_of(k)];
+        return set[0] == k || set[1] == k;
+    }
+    void remember(std::uint64_t k) {
+        std::uint64_t* set = &slots_[set_of(k)];
+        set[1] = set[0];
+        set[0] = k;
+    }
+
+private:
+    static constexpr unsigned SET_BITS = 11;
+    // Multiplying by 2^64 / golden ratio spreads the keys of neighbouring
+    // ordinals and name offsets evenly over the sets.
+    static std::size_t set_of(std::uint64_t k) {
+        return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15u) >> (64 - SET_BITS)) * 2;
+    }
+    std::array<std::uint64_t, std::size_t{2} << SET_BITS> slots_{};  // 0: empty
+};
+
+void add_record(report& run, recent_imports& recent, ne::byte_view bytes) {
+    ne::relocation_record record;
+    ne::decode_relocation_record(bytes, record);
+    const std::uint8_t target = record.target_type();
+    if (target != ne::NR_IMPORT_ORDINAL && target != ne::NR_IMPORT_NAME) return;
+    const std::uint64_t k = recent_imports::key(record);
+    if (recent.contains(k)) return;
+    if (add_import(run, record)) recent.remember(k);
+}
+
+// The records are read a block at a time. A block that the file cannot give
+// whole is read again one record at a time, so that the records before the
+// end of the file are handled and the end is reported where it comes.
+constexpr unsigned RECORDS_PER_BLOCK = 256;
+
+void read_segment_imports(report& run, recent_imports& recent, const ne::segment_entry& segment) {
     const std::uint32_t length = segment.ns_cbseg != 0 ? segment.ns_cbseg : 0x10000u;
     run.exe_seek(std::uint64_t{ne::segment_file_offset(segment, run.image.header.ne_align)} + length);
     std::array<std::uint8_t, 2> count_bytes{};
     run.exe_read(count_bytes.data(), count_bytes.size());
     const unsigned count = count_bytes[0] | count_bytes[1] << 8;
-    std::array<std::uint8_t, 8> bytes{};
-    ne::relocation_record record;
-    for (unsigned i = 0; i < count; ++i) {
-        run.exe_read(bytes.data(), bytes.size());
-        ne::decode_relocation_record(ne::byte_view(bytes.data(), bytes.size()), record);
-        add_import(run, record);
+    constexpr std::size_t SIZE = ne::relocation_record::SIZE;
+    std::array<std::uint8_t, RECORDS_PER_BLOCK * SIZE> block{};
+    for (unsigned done = 0; done < count;) {
+        const unsigned records = std::min(count - done, RECORDS_PER_BLOCK);
+        const std::uint64_t block_start = run.image.position;
+        if (run.exe_try_read(block.data(), records * SIZE)) {
+            for (unsigned i = 0; i < records; ++i) {
+                add_record(run, recent, ne::byte_view(block.data() + i * SIZE, SIZE));
+            }
+        } else {
+            run.exe_seek(block_start);
+            for (unsigned i = 0; i < records; ++i) {
+                run.exe_read(block.data(), SIZE);
+                add_record(run, recent, ne::byte_view(block.data(), SIZE));
+            }
+        }
+        done += records;
     }
 }
 
@@ -91,10 +158,11 @@ void list_imported_references(report& run) {
         run.out.str("   UNKNOWN -- THIS IS A SELF LOADING APPLICATION\n");
         return;
     }
+    recent_imports recent;
     for (std::uint16_t number = 1; number != 0 && number <= h.ne_cseg; ++number) {
         const ne::segment_entry segment = run.image.segment(number);
         if ((segment.ns_flags & ne::NS_RELOCINFO) == 0 || segment.ns_sector == 0) continue;
-        read_segment_imports(run, segment);
+        read_segment_imports(run, recent, segment);
     }
     if (run.referenced_name_tree == nullptr) return;
     run.out.str("Imported references\n\n");
