@@ -1,10 +1,12 @@
 #include "bench/bench_inputs.h"
 
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "tests/builder/codeview_builder.h"
 
-namespace nelist_bench {
+namespace ne_bench {
 
 namespace {
 
@@ -39,6 +41,31 @@ segment relocated_segment(std::uint16_t procedure_name) {
         s.reloc(r);
     }
     return s;
+}
+
+// Segments of the imports programs: a record every 8 bytes.
+constexpr unsigned IMPORTS_PER_SEGMENT = 2500;
+constexpr std::size_t IMPORT_SEGMENT_BYTES = IMPORTS_PER_SEGMENT * RECORD_STEP;
+
+// The system modules with built-in names first, then the program's own DLLs.
+std::string imported_module(unsigned m) {
+    static constexpr const char* SYSTEM_MODULES[] = {
+        "DOSCALLS", "FKA",     "HELPMGR", "KBDCALLS", "MONCALLS", "MOUCALLS", "MSG",    "NAMPIPES",
+        "NLS",      "OS2SM",   "PMGPI",   "PMGRE",    "PMPIC",    "PMSHAPI",  "PMSPL",  "PMVIOP",
+        "PMWIN",    "QUECALLS", "SESMGR", "VIOCALLS", "USER",     "GDI",      "KERNEL",
+    };
+    if (m <= std::size(SYSTEM_MODULES)) return SYSTEM_MODULES[m - 1];
+    char name[16];
+    std::snprintf(name, sizeof name, "LIB%03u", m);  // LIB024 to LIB100
+    return name;
+}
+
+// Six characters, distinct even ignoring letter case: a capital and a small
+// letter, then the rest of the number in four digits.
+std::string imported_procedure(unsigned n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%c%04u", 'A' + n % 26, 'a' + n / 26 % 26, n / (26 * 26));
+    return name;
 }
 
 }  // namespace
@@ -97,16 +124,61 @@ bytes small_file() {
     return b.build();
 }
 
+bytes imports_program(unsigned imports) {
+    ne_builder b;
+    b.program("IMPORTS").description("A program with many distinct imports");
+    for (unsigned m = 1; m <= IMPORTED_MODULES; ++m) b.module_ref(imported_module(m));
+    segment s = code_segment(IMPORT_SEGMENT_BYTES, 0x90);
+    for (unsigned i = 0; i < imports; ++i) {
+        // Even records import by ordinal, odd ones by name; the n-th import of
+        // each kind comes from module n % 100 + 1.
+        const unsigned n = i / 2;
+        const auto module = static_cast<std::uint16_t>(1 + n % IMPORTED_MODULES);
+        const auto at = static_cast<std::uint16_t>(i % IMPORTS_PER_SEGMENT * RECORD_STEP);
+        if (i % 2 == 0) {
+            const auto ordinal = static_cast<std::uint16_t>(1 + n / IMPORTED_MODULES);
+            s.reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, at, module, ordinal));
+        } else {
+            s.reloc(import_name(ne::NR_STYPE_FAR_POINTER, at, module, b.imported_name(imported_procedure(n))));
+        }
+        s.word(at, 0xFFFF);
+        if (s.relocations.size() == IMPORTS_PER_SEGMENT || i + 1 == imports) {
+            b.add_segment(s);
+            s = code_segment(IMPORT_SEGMENT_BYTES, 0x90);
+        }
+    }
+    return b.build();
+}
+
+bytes import_names_file(unsigned ordinals) {
+    std::string text = "!\n!       Imports from the DLL files of the imports programs\n!\n\n";
+    for (unsigned m = 1; m <= IMPORTED_MODULES; ++m) {
+        const std::string module = imported_module(m);
+        // Symbols in mixed case, as programmers write them: KernelProc3.
+        std::string stem = module.substr(0, 1);
+        for (char c : module.substr(1)) stem += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        for (unsigned ordinal = 1; ordinal <= ordinals; ++ordinal) {
+            const std::string number = std::to_string(ordinal);
+            text += "-IMPORT " + stem + "Proc" + number + "=" + module + "." + number + "\n";
+        }
+    }
+    text += "\n\n";
+    return bytes(text.begin(), text.end());
+}
+
 std::vector<bench_input> bench_inputs() {
     return {
-        {"small", small_file()},
-        {"relocs-10x8191", relocations_file(10)},
-        {"relocs-40x8191", relocations_file(40)},
-        {"exports-1023", exports_file(1023)},
-        {"exports-4095", exports_file(4095)},
-        {"codeview-16320", codeview_file(16320)},
-        {"codeview-65280", codeview_file(65280)},
+        {"small.dll", small_file()},
+        {"relocs-10x8191.dll", relocations_file(10)},
+        {"relocs-40x8191.dll", relocations_file(40)},
+        {"exports-1023.dll", exports_file(1023)},
+        {"exports-4095.dll", exports_file(4095)},
+        {"codeview-16320.dll", codeview_file(16320)},
+        {"codeview-65280.dll", codeview_file(65280)},
+        {"imports-2500.exe", imports_program(2500)},
+        {"imports-10000.exe", imports_program(10000)},
+        {"names-10000.imp", import_names_file(10000 / IMPORTED_MODULES)},
     };
 }
 
-}  // namespace nelist_bench
+}  // namespace ne_bench

@@ -7,10 +7,10 @@
 
 #include "tests/builder/ne_builder.h"
 
-namespace nelist_bench {
+namespace ne_bench {
 
 struct bench_input {
-    std::string name;
+    std::string file_name;  // with its extension
     nebuild::bytes file;
 };
 
@@ -28,6 +28,21 @@ nebuild::bytes codeview_file(unsigned symbol_bytes);
 // A small library: what a run costs when start-up is all there is.
 nebuild::bytes small_file();
 
+// The modules that imports_program imports from.
+inline constexpr unsigned IMPORTED_MODULES = 100;
+
+// A program with `imports` distinct imports, one relocation record each:
+// half by ordinal, spread over IMPORTED_MODULES modules (the first ones
+// those with built-in names), and half by names of at most 6 characters, so
+// that the imported names table stays under 64 KB.
+nebuild::bytes imports_program(unsigned imports);
+
+// An import names file as -impmake writes one: a name for each of the
+// ordinals 1 to `ordinals` of every module of imports_program, module by
+// module, so that it names every import by ordinal of a program of up to
+// 2 x IMPORTED_MODULES x `ordinals` imports.
+nebuild::bytes import_names_file(unsigned ordinals);
+
 std::vector<bench_input> bench_inputs();
 
-}  // namespace nelist_bench
+}  // namespace ne_bench

@@ -1,4 +1,4 @@
-// Writes the benchmark's input files into a directory, as NAME.dll.
+// Writes the benchmark's input files into a directory.
 #include <filesystem>
 #include <iostream>
 
@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
-    for (const auto& input : nelist_bench::bench_inputs()) {
-        if (!nebuild::write_file((dir / (input.name + ".dll")).string(), input.file)) {
-            std::cerr << "make_bench_inputs: cannot write " << input.name << '\n';
+    for (const auto& input : ne_bench::bench_inputs()) {
+        if (!nebuild::write_file((dir / input.file_name).string(), input.file)) {
+            std::cerr << "make_bench_inputs: cannot write " << input.file_name << '\n';
             return 1;
         }
     }

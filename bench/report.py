@@ -13,34 +13,62 @@ def load(results, name):
     with open(os.path.join(results, name + ".json")) as f:
         runs = {r["command"]: r for r in json.load(f)["results"]}
     row = {}
-    for command in ("cat", "full", "exports"):
-        times = runs[command]["times"]
-        row[command] = statistics.median(times)
+    for command, run in runs.items():
+        row[command] = statistics.median(run["times"])
         with open(os.path.join(results, f"{name}.{command}.rss")) as f:
             row[command + "_rss"] = max(int(line) for line in f if line.strip())
     return row
 
 
+def rows_in_order(results):
+    with open(os.path.join(results, "rows")) as f:
+        return [line.rstrip("\n").split("\t") for line in f if line.strip()]
+
+
+def ms(row, command):
+    return f"{row[command] * 1e3:.2f}" if command in row else "-"
+
+
+def times_cat(row, command):
+    return f"{row[command] / row['cat']:.2f}" if command in row else "-"
+
+
+def rss(row, command):
+    return str(row[command + "_rss"]) if command in row else "-"
+
+
+def added_by_names(row):
+    """What the import names file adds to the report, in units of `cat` of
+    that file."""
+    return (row["nepeek"] - row["plain"]) / row["cat"]
+
+
 def main(inputs, results):
-    names = sorted(n[:-4] for n in os.listdir(inputs) if n.endswith(".dll"))
+    order = rows_in_order(results)
     rows = {}
-    for name in names:
+    for name, file in order:
         row = load(results, name)
-        row["size"] = os.path.getsize(os.path.join(inputs, name + ".dll"))
+        row["file"] = file
+        row["size"] = os.path.getsize(os.path.join(inputs, file))
         rows[name] = row
 
     print()
     print("median wall time in ms; ratio to cat on the same file; peak RSS in KiB")
+    print("nepeek: the report; -impmake on the exports files; on names-10000 the report of")
+    print("imports-10000 read with @names-10000.imp, and its x cat is the time the names file")
+    print("adds, over cat of that file")
     header = ("input", "bytes", "cat", "nelist", "x cat", "MB/s", "-EXPORTS", "x cat",
-              "RSS cat", "RSS nelist", "RSS -EXP")
+              "nepeek", "x cat", "RSS cat", "RSS nelist", "RSS -EXP", "RSS nepeek")
     print("| " + " | ".join(header) + " |")
     print("|" + "|".join("---" for _ in header) + "|")
-    for name in names:
+    for name, _ in order:
         r = rows[name]
-        print(f"| {name} | {r['size']} | {r['cat'] * 1e3:.2f} | {r['full'] * 1e3:.2f} | "
-              f"{r['full'] / r['cat']:.2f} | {r['size'] / r['full'] / 1e6:.0f} | "
-              f"{r['exports'] * 1e3:.2f} | {r['exports'] / r['cat']:.2f} | "
-              f"{r['cat_rss']} | {r['full_rss']} | {r['exports_rss']} |")
+        rate = f"{r['size'] / r['full'] / 1e6:.0f}" if "full" in r else "-"
+        nepeek_ratio = f"+{added_by_names(r):.2f}" if "plain" in r else times_cat(r, "nepeek")
+        print(f"| {name} | {r['size']} | {ms(r, 'cat')} | {ms(r, 'full')} | {times_cat(r, 'full')} | "
+              f"{rate} | {ms(r, 'exports')} | {times_cat(r, 'exports')} | "
+              f"{ms(r, 'nepeek')} | {nepeek_ratio} | "
+              f"{rss(r, 'cat')} | {rss(r, 'full')} | {rss(r, 'exports')} | {rss(r, 'nepeek')} |")
 
     checks = []
     big, quarter, small = rows.get("relocs-40x8191"), rows.get("relocs-10x8191"), rows.get("small")
@@ -53,10 +81,37 @@ def main(inputs, results):
     if big and quarter:
         ratio = big["full"] / quarter["full"]
         checks.append((f"4x the records at most 4.4x the time: {ratio:.2f}x", ratio <= 4.4))
-    peak = max(max(r["full_rss"], r["exports_rss"]) for r in rows.values())
+    listed = [r for r in rows.values() if "full" in r]
+    peak = max(max(r["full_rss"], r["exports_rss"]) for r in listed)
     checks.append((f"peak RSS of nelist at most {TARGETS_MB} MiB: {peak} KiB", peak <= TARGETS_MB * 1024))
 
+    imports, fewer, names = rows.get("imports-10000"), rows.get("imports-2500"), rows.get("names-10000")
+    for what, r in (("relocs-40x8191", big), ("imports-10000", imports)):
+        if r:
+            ratio = r["nepeek"] / r["cat"]
+            checks.append((f"nepeek report of {what} at most 10x cat: {ratio:.2f}x", ratio <= 10))
+    if names:
+        ratio = added_by_names(names)
+        checks.append((f"nepeek: names-10000.imp through @file adds at most 10x its cat: {ratio:.2f}x",
+                       ratio <= 10))
+    if small:
+        ratio = small["nepeek"] / small["cat"]
+        checks.append((f"nepeek report of the small file at most 1.2x cat: {ratio:.2f}x", ratio <= 1.2))
+    for what, more, less in (("relocation records", big, quarter), ("imports", imports, fewer)):
+        if more and less:
+            ratio = more["nepeek"] / less["nepeek"]
+            checks.append((f"nepeek: 4x the {what} at most 4.4x the time: {ratio:.2f}x", ratio <= 4.4))
+    peak = max(max(r.get("nepeek_rss", 0), r.get("plain_rss", 0)) for r in rows.values())
+    checks.append((f"peak RSS of nepeek at most {TARGETS_MB} MiB: {peak} KiB", peak <= TARGETS_MB * 1024))
+
     print()
+    if imports and fewer:
+        # Memory beyond start-up grows with the tree nodes alone.
+        growth = (imports["nepeek_rss"] - fewer["nepeek_rss"]) * 1024 / 7500
+        print(f"nepeek's peak RSS grows by {growth:.0f} bytes per distinct import (2,500 to 10,000)")
+    if names:
+        growth = (names["nepeek_rss"] - names["plain_rss"]) * 1024 / 10000
+        print(f"and by {growth:.0f} bytes per name of the import names file")
     for text, ok in checks:
         print(f"{'PASS' if ok else 'FAIL'}  {text}")
     return 0 if all(ok for _, ok in checks) else 1
