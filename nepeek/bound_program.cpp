@@ -9,19 +9,16 @@
 
 #include "common/comcfig.h"
 #include "common/letter_case.h"
+#include "neformat/byte_view.h"
+#include "neformat/records.h"
 #include "neformat/signatures.h"
 
 namespace nepeek {
 
 namespace {
 
-// The largest directory a block holds; a larger one counts as none.
+// Blocks of the run stay below 64 KB: a larger directory counts as none.
 constexpr std::uint32_t DIRECTORY_MAX = 0xFFFF;
-
-bool begins_with(const std::uint8_t* bytes, const char (&signature)[5]) {
-    return bytes[0] == signature[0] && bytes[1] == signature[1] && bytes[2] == signature[2] &&
-           bytes[3] == signature[3];
-}
 
 // Where the directory of bound DLLs starts, walking from the DOS header
 // over a SYM1 block to the extender's P2 image; none when the chain breaks.
@@ -29,7 +26,7 @@ std::optional<std::uint64_t> find_dll_directory(report& run) {
     std::array<std::uint8_t, ne::mz_header::SIZE> dos_bytes{};
     run.exe_seek(0);
     run.exe_read(dos_bytes.data(), 2);
-    if (dos_bytes[0] != 'M' || dos_bytes[1] != 'Z') return std::nullopt;
+    if (*ne::byte_view(dos_bytes.data(), 2).u16(0) != ne::MZ_SIGNATURE) return std::nullopt;
     run.exe_seek(0);
     run.exe_read(dos_bytes.data(), dos_bytes.size());
     const ne::mz_header dos = *ne::decode_mz_header(ne::byte_view(dos_bytes.data(), dos_bytes.size()));
@@ -38,9 +35,8 @@ std::optional<std::uint64_t> find_dll_directory(report& run) {
     std::array<std::uint8_t, ne::sym1_header::SIZE> sym1_bytes{};
     run.exe_seek(position);
     if (!run.exe_try_read(sym1_bytes.data(), sym1_bytes.size())) return std::nullopt;
-    if (begins_with(sym1_bytes.data(), "SYM1")) {
-        const ne::sym1_header sym1 =
-            *ne::decode_sym1_header(ne::byte_view(sym1_bytes.data(), sym1_bytes.size()));
+    const ne::sym1_header sym1 = *ne::decode_sym1_header(ne::byte_view(sym1_bytes.data(), sym1_bytes.size()));
+    if (sym1.signature_low == ne::SYM1_SIGNATURE_LOW && sym1.signature_high == ne::SYM1_SIGNATURE_HIGH) {
         position += std::uint64_t{sym1.size_word} + sym1.size_dword1 + sym1.size_dword2;
     }
 
@@ -68,7 +64,8 @@ void read_dll_directory(report& run) {
     if (!run.exe_try_read(header_bytes.data(), header_bytes.size())) return;
     const ne::dll_directory_header header =
         *ne::decode_dll_directory_header(ne::byte_view(header_bytes.data(), header_bytes.size()));
-    if (!begins_with(header_bytes.data(), "DLLD") || header.header_size != ne::dll_directory_header::SIZE) {
+    if (header.signature_low != ne::DLLD_SIGNATURE_LOW || header.signature_high != ne::DLLD_SIGNATURE_HIGH ||
+        header.header_size != ne::dll_directory_header::SIZE) {
         return;
     }
     const std::uint32_t size = std::uint32_t{header.entry_count} * ne::dll_directory_entry::SIZE;
@@ -94,6 +91,9 @@ void write_text_or_none(report& run, std::string_view bytes) {
 }  // namespace
 
 void write_bound_line(report& run) {
+    // The reader takes the DOS header's e_lfanew as the program's new header
+    // when detection was told to.
+    run.config_reader.trust_lfanew = run.settings.trust_lfanew;
     common::cfg_block block;
     std::uint32_t position = 0;
     if (common::find_config_block(run.session, run.config_reader, "BRINDLE", 0, run.image.file.get(),
@@ -107,24 +107,27 @@ void write_bound_line(report& run) {
         return;
     }
 
+    // Each text is read after its label is written, so a file that ends
+    // inside a text ends the run right after that label.
+    run.out.str("Bound in Ravelin (RAVBIND), Version ");
     constexpr std::size_t VERSION_SIZE = 128;
     std::array<char, VERSION_SIZE> version{};
     run.exe_seek(std::uint64_t{position} + block.version_offset());
     run.exe_read(version.data(), version.size());
-    run.out.str("Bound in Ravelin (RAVBIND), Version ");
     write_text_or_none(run, std::string_view(version.data(), version.size()));
     run.out.str("\n");
 
     // The switches are a length word and the text; a longer text than the
     // line holds is cut.
+    run.out.str("Configuration switches: ");
     constexpr std::size_t SWITCHES_MAX = 511;
     std::array<std::uint8_t, 2> length_bytes{};
     std::array<char, SWITCHES_MAX> switches{};
     run.exe_seek(std::uint64_t{position} + block.switches_offset());
     run.exe_read(length_bytes.data(), length_bytes.size());
-    const std::size_t length = std::min<std::size_t>(length_bytes[0] | length_bytes[1] << 8, SWITCHES_MAX);
+    const std::uint16_t stored_length = *ne::byte_view(length_bytes.data(), length_bytes.size()).u16(0);
+    const std::size_t length = std::min<std::size_t>(stored_length, SWITCHES_MAX);
     run.exe_read(switches.data(), length);
-    run.out.str("Configuration switches: ");
     write_text_or_none(run, std::string_view(switches.data(), length));
     run.out.str("\n\n");
 }
