@@ -43,6 +43,13 @@ int lfanew_handler(common::session&, void* target, const void*) {
     return 0;
 }
 
+// -resources: the report also lists the resources. The import names file
+// of -impmake stays as it is.
+int resources_handler(common::session&, void* target, const void*) {
+    static_cast<report_settings*>(target)->show_resources = true;
+    return 0;
+}
+
 constexpr const char* USAGE_LINES[] = {
     "",
     "      NEPEEK filename               Windows .EXE or .DLL file name",
@@ -75,11 +82,12 @@ int process_arguments(report& run, std::span<const std::string> args) {
     settings.show_banner = true;
     set_default_sections(settings);
 
-    const std::array<common::switch_entry, 4> table{{
+    const std::array<common::switch_entry, 5> table{{
         {nullptr, common::file_name_handler, settings.exe_name.data(), ".exe", 1},
         {"impmake", impmake_handler, &settings, nullptr, 0},
         {"import", import_switch_handler, &run.import_name_tree, nullptr, common::KIND_LIST},
         {"lfanew", lfanew_handler, &settings, nullptr, 0},
+        {"resources", resources_handler, &settings, nullptr, 0},
     }};
     if (common::parse_command_line(run.session, table, common::CMD_FILE_EXT, args) != 0) return 1;
 

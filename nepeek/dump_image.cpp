@@ -10,6 +10,7 @@
 #include "nepeek/header_info.h"
 #include "nepeek/import_file.h"
 #include "nepeek/imported_references.h"
+#include "nepeek/resources.h"
 
 namespace nepeek {
 
@@ -140,6 +141,7 @@ void dump_image(report& run, std::uint32_t ne_offset) {
     if (settings.show_header_info) write_header_info(run);
     if (settings.show_dlls_called) list_dlls_called(run);
     if (settings.show_exports) list_exported_entry_points(run);
+    if (settings.show_resources && !settings.make_import_file) list_resources(run);
     if (settings.show_imports) list_imported_references(run);
     if (settings.make_import_file) write_import_file(run);
 }

@@ -43,6 +43,8 @@ struct report_settings {
     bool make_import_file = false;
     // -lfanew: the new header is at e_lfanew whatever e_lfarlc holds.
     bool trust_lfanew = false;
+    // -resources: the resources and version information after the exports.
+    bool show_resources = false;
 };
 
 // The open executable and what has been loaded from it. Every table is a

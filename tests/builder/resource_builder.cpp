@@ -106,6 +106,8 @@ resource_layout windows_resources::operator()(std::uint32_t data_offset) const {
         if ((file_position() >> shift) > 0xFFFF) throw std::length_error("resource data beyond 65535 units");
         offset_units[i] = static_cast<std::uint16_t>(file_position() >> shift);
         data.insert(data.end(), resources_[i].data.begin(), resources_[i].data.end());
+        // The file holds the whole length the table gives.
+        while (file_position() % unit != 0) data.push_back(0);
     }
 
     bytes& table = layout.table;

@@ -1,0 +1,184 @@
+#include "nepeek/resources.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "common/error_text.h"
+#include "io/visible_text.h"
+#include "neformat/resource_table.h"
+#include "neformat/version_info.h"
+#include "nepeek/names.h"
+
+namespace nepeek {
+
+namespace {
+
+// Column widths of a resource line: the type and the name are padded, the
+// size is right-aligned, so that most lines keep their columns.
+constexpr std::size_t TYPE_WIDTH = 12;
+constexpr std::size_t NAME_WIDTH = 20;
+constexpr int SIZE_COLUMN_WIDTH = 14;
+
+// The dotted labels of the version information are as wide as those of the
+// header information.
+constexpr std::size_t LABEL_WIDTH = 39;
+
+// The bytes from `position` on, at most `size`, that the file holds, in a
+// block of the run: fewer when the file ends first, none past its end. A
+// damaged table therefore never ends the run with "Unexpected EOF".
+ne::byte_view read_held_bytes(report& run, std::uint64_t position, std::uint32_t size) {
+    const std::int64_t length = run.image.file->length();
+    if (length < 0) run.fatal_file("Error reading .EXE file", common::error_text());
+    const auto file_length = static_cast<std::uint64_t>(length);
+    if (size == 0 || position >= file_length || position > std::numeric_limits<std::uint32_t>::max()) {
+        return {};
+    }
+    const std::uint64_t held = std::min<std::uint64_t>({size, file_length - position, 0xFFFF});
+    run.exe_seek(position);
+    return run.read_table(static_cast<std::uint16_t>(held));
+}
+
+ne::resource_table read_resource_table(report& run) {
+    const exe_image& image = run.image;
+    const ne::ne_header& h = image.header;
+    const ne::byte_view table = read_held_bytes(run, std::uint64_t{image.ne_offset} + h.ne_rsrctab,
+                                                ne::resource_table_size(h));
+    if (ne::resource_form_of(h) == ne::resource_form::windows) return ne::decode_windows_resources(table);
+    return ne::decode_os2_resources(table, h, [&image](std::uint16_t number) -> std::optional<ne::segment_entry> {
+        if (number == 0 || number > image.header.ne_cseg) return std::nullopt;
+        auto row = image.segment_table.slice((number - 1u) * std::size_t{ne::segment_entry::SIZE},
+                                             ne::segment_entry::SIZE);
+        if (!row) return std::nullopt;
+        return ne::decode_segment_entry(*row);
+    });
+}
+
+void write_id(report& run, const ne::resource_id& id, ne::resource_form form, bool is_type,
+              std::size_t width) {
+    switch (id.kind) {
+    case ne::resource_id::named:
+        run.out.name_left(up_to_nul(id.name), width);
+        return;
+    case ne::resource_id::name_outside: {
+        char text[40];
+        std::snprintf(text, sizeof text, "(bad name offset 0x%04X)", unsigned{id.number});
+        run.out.left(text, width);
+        return;
+    }
+    case ne::resource_id::integer:
+        run.out.left(ne::resource_number_text(id, form, is_type), width);
+        return;
+    }
+}
+
+void write_resource_line(report& run, ne::resource_form form, const ne::resource_entry& r) {
+    run.out.str("   ");
+    write_id(run, r.type, form, true, TYPE_WIDTH);
+    run.out.ch(' ');
+    write_id(run, r.id, form, false, NAME_WIDTH);
+    run.out.ch(' ');
+    char size[32];
+    if (r.placed) {
+        std::snprintf(size, sizeof size, "%*lu bytes", SIZE_COLUMN_WIDTH - 6, static_cast<unsigned long>(r.length));
+    } else {
+        std::snprintf(size, sizeof size, "%*s", SIZE_COLUMN_WIDTH, "no segment");
+    }
+    run.out.str(size);
+    const char* separator = "  ";
+    for (auto [set, word] : {std::pair{r.moveable, "moveable"}, std::pair{r.preload, "preload"},
+                             std::pair{r.discardable, "discardable"}}) {
+        if (!set) continue;
+        run.out.str(separator).str(word);
+        separator = ", ";
+    }
+    run.out.str("\n");
+}
+
+void write_resources_section(report& run, const ne::resource_table& table) {
+    run.out.str("Resources\n\n");
+    for (const ne::resource_entry& r : table.resources) write_resource_line(run, table.form, r);
+    switch (table.state) {
+    case ne::resource_table_state::shift_too_large: {
+        char text[96];
+        std::snprintf(text, sizeof text,
+                      "   Warning: Resource alignment shift %u is too large; no resources listed.\n",
+                      unsigned{table.shift});
+        run.out.str(text);
+        break;
+    }
+    case ne::resource_table_state::truncated:
+        run.out.str("   Warning: Resource table ends inside a record.\n");
+        break;
+    case ne::resource_table_state::whole:
+        if (table.resources.empty()) run.out.str("   None\n");
+        break;
+    }
+    run.out.str("\n\n");
+}
+
+// A key padded with dots to the value's column, as the header information
+// writes its labels; a key that reaches the column keeps one dot.
+void write_label(report& run, std::string_view key) {
+    run.out.name(key);
+    std::size_t width = io::visible_size(key);
+    do {
+        run.out.ch('.');
+    } while (++width < LABEL_WIDTH);
+}
+
+void write_version(report& run, const char* label, const std::array<std::uint16_t, 4>& v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u\n", unsigned{v[0]}, unsigned{v[1]}, unsigned{v[2]},
+                  unsigned{v[3]});
+    write_label(run, label);
+    run.out.str(text);
+}
+
+void write_version_information(report& run, const ne::resource_entry& resource) {
+    // A version block's total length is a word, so the root never needs more.
+    const std::uint32_t wanted = std::min<std::uint32_t>(resource.length, 0xFFFF);
+    const ne::byte_view bytes = read_held_bytes(run, resource.offset, wanted);
+    const bool cut_short = bytes.size() < wanted;
+    const std::optional<ne::version_info> info = ne::decode_version_info(bytes);
+
+    run.out.str("Version information\n\n");
+    if (info) {
+        if (info->has_fixed_info) {
+            write_version(run, "File version", info->file_version);
+            write_version(run, "Product version", info->product_version);
+        }
+        for (const ne::version_language& language : info->languages) {
+            run.out.name(language.key.chars()).str("\n");
+            for (const ne::version_string& s : language.strings) {
+                write_label(run, up_to_nul(s.key));
+                run.out.name(s.value.chars()).str("\n");
+            }
+        }
+    }
+    if (bytes.empty() && wanted != 0) {
+        run.out.str("Warning: Version resource lies past the end of the file.\n");
+    } else if (cut_short) {
+        run.out.str("Warning: Version resource cut short by the end of the file.\n");
+    } else if (!info) {
+        run.out.str("Warning: Not a version resource.\n");
+    } else if (info->damaged) {
+        run.out.str("Warning: Version information damaged; the rest is not shown.\n");
+    }
+    run.out.str("\n");
+}
+
+}  // namespace
+
+void list_resources(report& run) {
+    const ne::resource_table table = read_resource_table(run);
+    write_resources_section(run, table);
+    if (table.form != ne::resource_form::windows) return;
+    auto version = std::find_if(table.resources.begin(), table.resources.end(), [](const ne::resource_entry& r) {
+        return r.type.kind == ne::resource_id::integer && r.type.number == ne::RT_VERSION;
+    });
+    if (version != table.resources.end()) write_version_information(run, *version);
+}
+
+}  // namespace nepeek
