@@ -8,6 +8,7 @@
 #include "nelist/header_lines.h"
 #include "nelist/listing.h"
 #include "nelist/relocations.h"
+#include "nelist/resources.h"
 #include "nelist/segments.h"
 
 namespace nelist {
@@ -93,13 +94,22 @@ int dump_file(listing& run) {
         run.out.str(signature_text(run.ne_hdr.ne_magic)).ch('\n');
         run.end_run(0);
     }
-    if (!run.options.assume_ne) check_file_type(run);
+    // A module of resources alone, such as a font, has no segments; its
+    // resources are listed all the same.
+    const bool resources = lists_resources(run.options);
+    if (!run.options.assume_ne && !(resources && run.ne_hdr.ne_magic == ne::NE_SIGNATURE)) {
+        check_file_type(run);
+    }
     run.align_unit = compute_align_unit(run.ne_hdr.ne_align);
 
     int status = 0;
     if (run.options.full_listing) {
         if (!run.options.desc_only) print_header_lines(run);
-        list_sections(run);
+        if (resources) {
+            list_resources(run);
+        } else {
+            list_sections(run);
+        }
     } else {
         status = list_exports_only(run);
     }

@@ -38,6 +38,8 @@ struct listing_options {
     bool verbose_flag = false;
     // -LFANEW: the new header lies at e_lfanew whatever e_lfarlc holds.
     bool use_lfanew = false;
+    // -RESOURCES: the resource section in place of the listing sections.
+    bool resources = false;
 };
 
 // `file_name` holds 128 bytes with its terminator.
