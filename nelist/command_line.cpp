@@ -13,7 +13,7 @@ struct option_name {
     void (*apply)(listing_options&);
 };
 
-const std::array<option_name, 10> OPTION_NAMES = {{
+const std::array<option_name, 11> OPTION_NAMES = {{
     {"VERBOSE", 4, [](listing_options& o) { o.verbose_flag = true; }},
     {"EXPORTS", 3,
      [](listing_options& o) {
@@ -36,6 +36,7 @@ const std::array<option_name, 10> OPTION_NAMES = {{
     {"ASSUME", 3, [](listing_options& o) { o.assume_ne = true; }},
     {"LFANEW", 3, [](listing_options& o) { o.use_lfanew = true; }},
     {"RESOURCES", 3, [](listing_options& o) { o.resources = true; }},
+    {"DISASSEMBLE", 3, [](listing_options& o) { o.disassemble = true; }},
 }};
 
 std::string upper_case(std::string_view text) {

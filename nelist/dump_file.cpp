@@ -4,6 +4,7 @@
 
 #include "neformat/signatures.h"
 #include "nelist/codeview.h"
+#include "nelist/disassembly.h"
 #include "nelist/entries.h"
 #include "nelist/header_lines.h"
 #include "nelist/listing.h"
@@ -71,6 +72,7 @@ void list_sections(listing& run) {
     list_codeview(run);
     list_module_refs(run);
     if (!run.options.no_reloc) list_relocations(run);
+    if (run.options.disassemble) list_disassembly(run);
 }
 
 int list_exports_only(listing& run) {

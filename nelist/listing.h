@@ -40,6 +40,8 @@ struct listing_options {
     bool use_lfanew = false;
     // -RESOURCES: the resource section in place of the listing sections.
     bool resources = false;
+    // -DISASSEMBLE: the code segments as instructions after the listing.
+    bool disassemble = false;
 };
 
 // `file_name` holds 128 bytes with its terminator.
