@@ -31,6 +31,8 @@ demo:
 	@cd $(BUILD) && release/nelist/nelist -MAGIC sample.dll
 	@echo '==> nelist -DESCRIPTION sample.dll'
 	@cd $(BUILD) && release/nelist/nelist -DESCRIPTION sample.dll
+	@echo '==> nelist -RESOURCES sample.dll'
+	@cd $(BUILD) && release/nelist/nelist -RESOURCES sample.dll
 	@echo '==> nepeek sample.dll'
 	@cd $(BUILD) && release/nepeek/nepeek sample.dll
 	@echo '==> nepeek sampleap.exe'
@@ -39,6 +41,8 @@ demo:
 	@cd $(BUILD) && release/nepeek/nepeek -impmake sample.dll > sample.imp && cat sample.imp
 	@echo '==> nepeek @sample.imp sampleap.exe'
 	@cd $(BUILD) && release/nepeek/nepeek @sample.imp sampleap.exe
+	@echo '==> nepeek -resources sample.dll'
+	@cd $(BUILD) && release/nepeek/nepeek -resources sample.dll
 
 test: test-release test-sanitize
 

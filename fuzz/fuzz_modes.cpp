@@ -10,6 +10,7 @@ const std::vector<fuzz_mode>& fuzz_modes() {
         {"magic", {"-MAGIC"}},
         {"noreloc", {"-NORELOC"}},
         {"cvblanks", {"-CVBLANKS"}},
+        {"resources", {"-RESOURCES"}},
     };
     return modes;
 }

@@ -1,12 +1,14 @@
 // Writes the bundled samples: a small Windows DLL with code and data segments,
 // exports named in both name tables, imports by ordinal and by name, chained
-// and additive relocations, and CodeView symbols; and, when a second name is
-// given, a program that calls the DLL and the system modules by ordinal.
+// and additive relocations, a version resource, and CodeView symbols; and,
+// when a second name is given, a program that calls the DLL and the system
+// modules by ordinal.
 #include <iostream>
 #include <tuple>
 
 #include "tests/builder/codeview_builder.h"
 #include "tests/builder/ne_builder.h"
+#include "tests/builder/resource_builder.h"
 
 using namespace nebuild;
 
@@ -63,6 +65,20 @@ int main(int argc, char** argv) {
 
     b.fixed_entries(1, {{0x0000}, {0x0008}}).movable_entries({{1, 0x0020}});
     b.resident_name("WEP", 1).nonresident_name("SampleInit", 2).nonresident_name("SampleWork", 3);
+
+    version_spec version;
+    version.file_version = {1, 0, 0, 1};
+    version.product_version = {1, 0, 0, 0};
+    version.languages = {{"040904E4",
+                          {{"CompanyName", "NE tools"},
+                           {"FileDescription", "Sample library for the NE tools"},
+                           {"FileVersion", "1.0.0.1"},
+                           {"InternalName", "SAMPLE"},
+                           {"OriginalFilename", "SAMPLE.DLL"},
+                           {"ProductVersion", "1.0"}}}};
+    windows_resources resources;
+    resources.add({ne::RT_VERSION, 1, version_resource(version)});
+    resources.add_to(b);
 
     codeview_builder cv("NB09");
     cv_older_module module;
