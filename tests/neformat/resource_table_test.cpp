@@ -112,7 +112,8 @@ TEST(WindowsResources, ShiftsGiveByteOffsetsAndLengths) {
         big.stored_length = 0xFFFF;
         r.add(big);
         r.add_to(b);
-        ne::resource_table table = ne::decode_windows_resources(build(b).table);
+        const built_table t = build(b);
+        ne::resource_table table = ne::decode_windows_resources(t.table);
         ASSERT_EQ(table.resources.size(), 1u);
         EXPECT_EQ(table.resources[0].offset, std::uint32_t{0xFFFF} << shift);
         EXPECT_EQ(table.resources[0].length, std::uint32_t{0xFFFF} << shift);
@@ -131,7 +132,8 @@ TEST(WindowsResources, EmptyAndAbsentTables) {
     ne_builder empty;
     empty.program("APP");
     windows_resources{}.add_to(empty);
-    table = ne::decode_windows_resources(build(empty).table);
+    const built_table empty_table = build(empty);
+    table = ne::decode_windows_resources(empty_table.table);
     EXPECT_EQ(table.state, ne::resource_table_state::whole);
     EXPECT_TRUE(table.resources.empty());
 
@@ -181,7 +183,8 @@ TEST(WindowsResources, DamagedTables) {
         ne_builder b;
         b.program("APP");
         c.table.add_to(b);
-        ne::resource_table table = ne::decode_windows_resources(build(b).table);
+        const built_table t = build(b);
+        ne::resource_table table = ne::decode_windows_resources(t.table);
         EXPECT_EQ(table.state, c.state);
         std::vector<std::string> kept;
         for (const auto& line : describe(table)) kept.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));

@@ -85,14 +85,16 @@ TEST(VersionInfo, NotAVersionResource) {
 TEST(VersionInfo, FixedInformationMissingOrWithoutSignature) {
     version_block_spec short_value = version_tree(two_languages());
     short_value.value.resize(51);
-    auto info = ne::decode_version_info(encode_version_block(short_value));
+    const bytes short_bytes = encode_version_block(short_value);
+    auto info = ne::decode_version_info(short_bytes);
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->has_fixed_info);
     EXPECT_EQ(strings_of(*info), TWO_LANGUAGES);
 
     version_block_spec unsigned_value = version_tree(two_languages());
     unsigned_value.value[0] = 0xBE;
-    info = ne::decode_version_info(encode_version_block(unsigned_value));
+    const bytes unsigned_bytes = encode_version_block(unsigned_value);
+    info = ne::decode_version_info(unsigned_bytes);
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->has_fixed_info);
 }
@@ -137,7 +139,8 @@ TEST(VersionInfo, LyingLengthsEndTheWalk) {
         SCOPED_TRACE(c.name);
         version_block_spec root = version_tree(two_languages());
         c.damage(root);
-        auto info = ne::decode_version_info(encode_version_block(root));
+        const bytes encoded = encode_version_block(root);
+        auto info = ne::decode_version_info(encoded);
         ASSERT_TRUE(info);
         EXPECT_TRUE(info->damaged);
         EXPECT_TRUE(info->has_fixed_info);
@@ -152,7 +155,8 @@ TEST(VersionInfo, ValuesAndPadding) {
     auto& strings = root.children[0].children[0].children;
     strings[0].value = {'A', 'B', 0, 'C', 0};
     strings[1].value = {'x', 'y', 'z'};
-    auto info = ne::decode_version_info(encode_version_block(root));
+    const bytes encoded = encode_version_block(root);
+    auto info = ne::decode_version_info(encoded);
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->damaged);
     EXPECT_EQ(strings_of(*info)[1], "  CompanyName=AB");
@@ -162,8 +166,8 @@ TEST(VersionInfo, ValuesAndPadding) {
     version_block_spec bare;
     bare.key = "StringFileInfo";  // 4 + 15 bytes: the value would start at 20
     bare.total_length = 19;
-    const bytes encoded = encode_version_block(bare);
-    auto block = ne::read_version_block(encoded, 0, 19);
+    const bytes bare_bytes = encode_version_block(bare);
+    auto block = ne::read_version_block(bare_bytes, 0, 19);
     ASSERT_TRUE(block);
     EXPECT_EQ(block->key.chars(), "StringFileInfo");
     EXPECT_EQ(block->value.size(), 0u);
