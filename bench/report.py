@@ -37,6 +37,11 @@ def rss(row, command):
     return str(row[command + "_rss"]) if command in row else "-"
 
 
+def code_bytes(name):
+    """The code of a relocation file: its segments of 65535 bytes each."""
+    return int(name.split("-")[1].split("x")[0]) * 65535
+
+
 def added_by_names(row):
     """What the import names file adds to the report, in units of `cat` of
     that file."""
@@ -70,6 +75,20 @@ def main(inputs, results):
               f"{ms(r, 'nepeek')} | {nepeek_ratio} | "
               f"{rss(r, 'cat')} | {rss(r, 'full')} | {rss(r, 'exports')} | {rss(r, 'nepeek')} |")
 
+    coded = [name for name, _ in order if "disasm" in rows[name]]
+    if coded:
+        print()
+        print("-DISASSEMBLE: the listing with the begin disasm section of every code segment,")
+        print("x nelist is its time over the plain listing's, MB/s counts the bytes of code")
+        header = ("input", "code bytes", "nelist", "-DISASSEMBLE", "x nelist", "MB/s", "RSS -DIS")
+        print("| " + " | ".join(header) + " |")
+        print("|" + "|".join("---" for _ in header) + "|")
+        for name in coded:
+            r = rows[name]
+            print(f"| {name} | {code_bytes(name)} | {ms(r, 'full')} | {ms(r, 'disasm')} | "
+                  f"{r['disasm'] / r['full']:.1f} | {code_bytes(name) / r['disasm'] / 1e6:.1f} | "
+                  f"{rss(r, 'disasm')} |")
+
     checks = []
     big, quarter, small = rows.get("relocs-40x8191"), rows.get("relocs-10x8191"), rows.get("small")
     if big:
@@ -81,8 +100,11 @@ def main(inputs, results):
     if big and quarter:
         ratio = big["full"] / quarter["full"]
         checks.append((f"4x the records at most 4.4x the time: {ratio:.2f}x", ratio <= 4.4))
+    if big and quarter and "disasm" in big and "disasm" in quarter:
+        ratio = big["disasm"] / quarter["disasm"]
+        checks.append((f"-DISASSEMBLE: 4x the code at most 4.4x the time: {ratio:.2f}x", ratio <= 4.4))
     listed = [r for r in rows.values() if "full" in r]
-    peak = max(max(r["full_rss"], r["exports_rss"]) for r in listed)
+    peak = max(max(r["full_rss"], r["exports_rss"], r.get("disasm_rss", 0)) for r in listed)
     checks.append((f"peak RSS of nelist at most {TARGETS_MB} MiB: {peak} KiB", peak <= TARGETS_MB * 1024))
 
     imports, fewer, names = rows.get("imports-10000"), rows.get("imports-2500"), rows.get("names-10000")

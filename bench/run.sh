@@ -71,11 +71,15 @@ row() {
 }
 
 # The nelist listing, its -EXPORTS lines and the nepeek report (-impmake for
-# the exports files) of one file.
+# the exports files) of one file; for the relocation files, whose segments
+# are 65535 bytes of code each, also the listing with -DISASSEMBLE.
 listings() {
   local name=$1 file=$2
   shift 2
-  row "$name" "$file" full "$nelist $file" exports "$nelist -EXPORTS $file" nepeek "$nepeek $* $file"
+  local disassembly=()
+  [[ $name == relocs-* ]] && disassembly=(disasm "$nelist -DISASSEMBLE $file")
+  row "$name" "$file" full "$nelist $file" exports "$nelist -EXPORTS $file" nepeek "$nepeek $* $file" \
+    "${disassembly[@]}"
 }
 
 listings small small.dll
