@@ -73,12 +73,13 @@ std::vector<unsigned> listed_starts(const std::string& listing) {
 // The offsets that objdump finds instructions at, without those it cannot
 // decode; the starts it could not decode are in `undecoded`.
 std::vector<unsigned> objdump_starts(const bytes& code, std::vector<unsigned>& undecoded) {
-    const std::string dir = testing::TempDir();
-    const std::string code_file = dir + "nelist_disasm_code.bin";
-    const std::string listing_file = dir + "nelist_disasm_objdump.txt";
+    // Names of their own, since other test runs may share the folder.
+    const std::string stem = testing::TempDir() + "nelist_disasm_" + std::to_string(std::random_device()());
+    const std::string code_file = stem + ".bin";
+    const std::string listing_file = stem + ".txt";
     EXPECT_TRUE(write_file(code_file, code));
-    const std::string command = std::string(OBJDUMP) + " -D -b binary -m i8086 --insn-width=16 " + code_file +
-                                " > " + listing_file;
+    const std::string command = std::string("'") + OBJDUMP + "' -D -b binary -m i8086 --insn-width=16 '" +
+                                code_file + "' > '" + listing_file + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 
     std::vector<unsigned> starts;
