@@ -2,11 +2,13 @@
 // nelist/ holds every seed file once per listing mode and nepeek/ every
 // executable once per report mode, each prefixed with its mode byte;
 // nepeek_command_file/ holds command files and their companions, comcfig/
-// bound files for the configuration-block reader.
+// bound files for the configuration-block reader. With --modes it names the
+// modes of a target instead.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 #include "fuzz/fuzz_modes.h"
 #include "fuzz/nepeek_modes.h"
@@ -91,9 +93,24 @@ bool write_config_block_seeds(seed_writer& out) {
 
 }  // namespace
 
+// The names of a target's modes, for fuzz/run.sh: none for a target
+// without modes.
+int list_modes(std::string_view target) {
+    std::vector<std::string_view> names;
+    if (target == "nelist") {
+        for (const auto& mode : nelist_fuzz::fuzz_modes()) names.push_back(mode.name);
+    } else if (target == "nepeek") {
+        for (const auto& mode : nepeek_fuzz::report_modes()) names.push_back(mode.name);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) std::cout << (i ? " " : "") << names[i];
+    std::cout << '\n';
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--modes") return list_modes(argv[2]);
     if (argc != 2) {
-        std::cerr << "usage: make_fuzz_seeds DIRECTORY\n";
+        std::cerr << "usage: make_fuzz_seeds DIRECTORY | --modes TARGET\n";
         return 1;
     }
     const std::filesystem::path dir = argv[1];

@@ -6,6 +6,7 @@ const std::vector<report_mode>& report_modes() {
     static const std::vector<report_mode> modes = {
         {"report", {}},
         {"impmake", {"-impmake"}},
+        {"resources", {"-resources"}},
     };
     return modes;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "neformat/records.h"
+#include "tests/builder/resource_builder.h"
 
 namespace nepeek_fuzz {
 
@@ -121,6 +122,36 @@ bytes bare_minimum() {
     return ne_builder().program("M").exetyp(9).flags(0x0003).add_segment(code_segment(2)).build();
 }
 
+// A Windows library with a version resource in two languages and resources
+// of named and integer types and ids.
+bytes library_with_resources() {
+    ne_builder b;
+    b.dll("RESLIB").exetyp(ne::NE_EXETYP_WINDOWS).add_segment(code_segment(0x10));
+    version_spec version;
+    version.file_version = {3, 10, 0, 103};
+    version.languages = {{"040904E4", {{"CompanyName", "Fuzzed"}, {"FileVersion", "3.10"}}},
+                         {"040704E4", {{"FileDescription", "Bibliothek"}, {"Empty", ""}}}};
+    windows_resources resources;
+    resources.add({ne::RT_VERSION, 1, version_resource(version)})
+        .add({ne::RT_STRING, 7, bytes{5, 'H', 'e', 'l', 'l', 'o'}})
+        .add({"MYTYPE", "MYNAME", bytes(0x11, 0x42)})
+        .add({ne::RT_RCDATA, "DATA", bytes(3, 0)});
+    resources.add_to(b);
+    return b.build();
+}
+
+// An OS/2 program whose resources lie in segments of their own.
+bytes os2_program_with_resources() {
+    ne_builder b;
+    b.program("OS2RES").exetyp(ne::NE_EXETYP_OS2).add_segment(code_segment(0x10));
+    os2_resources resources;
+    resources.add(ne::RT_MENU, 1, bytes(0x20, 0x4D)).add(ne::RT_STRING, 2, bytes(0x08, 0x53));
+    resources.add_to(b);
+    return b.build();
+}
+
+bytes font_library() { return font_file("FONTS", {{1, "Serif", 10, 13}, {2, "Sans", 12, 16}}).build(); }
+
 }  // namespace
 
 std::vector<seed_file> report_seed_files() {
@@ -134,6 +165,9 @@ std::vector<seed_file> report_seed_files() {
         {"behind-dos-image", behind_dos_image(), true},
         {"imported-names-bounded", imported_names_bounded()},
         {"bare-minimum", bare_minimum()},
+        {"library-with-resources", library_with_resources()},
+        {"os2-program-with-resources", os2_program_with_resources()},
+        {"font-library", font_library()},
     };
 }
 

@@ -19,7 +19,8 @@ struct seed_file {
 
 // Executables of the cases the report distinguishes: targets and application
 // types, imports by ordinal from the built-in modules and by name, bad module
-// indexes and name offsets, the new header behind the DOS image.
+// indexes and name offsets, the new header behind the DOS image, resources
+// of both table forms.
 std::vector<seed_file> report_seed_files();
 
 // Programs bound with the extender's stub: a DOS stub with or without a

@@ -14,9 +14,10 @@
 #                                        value and an argument
 #                   comcfig              the configuration-block reader on a bound file
 #   FUZZ_MODE     all (the first input byte picks the mode), each (every mode of
-#                 a target in turn), or one mode: full exports description magic
-#                 noreloc cvblanks of nelist, report impmake of nepeek (then only
-#                 the target with that mode runs)
+#                 a target in turn), or one mode (then only the targets with that
+#                 mode run): full exports description magic noreloc cvblanks
+#                 resources disassemble of nelist, report impmake resources of
+#                 nepeek (make_fuzz_seeds --modes TARGET lists them)
 #   FUZZ_JOBS     parallel fuzzing processes, default: the number of cores
 #   FUZZ_TIMEOUT  seconds one input may take before it counts as a hang, default 10
 #   FUZZ_MAX_LEN  largest executable in bytes, default 16384 (command files: 8192)
@@ -34,15 +35,6 @@ FUZZ_MAX_LEN=${FUZZ_MAX_LEN:-16384}
 
 dir=$BUILD/fuzz
 
-# The listing or report modes of the targets that have them.
-modes_of() {
-  case $1 in
-    nelist) echo full exports description magic noreloc cvblanks ;;
-    nepeek) echo report impmake ;;
-    *) echo ;;
-  esac
-}
-
 # Inputs up to FUZZ_MAX_LEN bytes: a 16 KB file already reaches every table
 # (reads past its end give zeros), and the largest output such a file can
 # ask for (segments sharing one block of records) stays far below the time
@@ -55,12 +47,22 @@ max_len_of() {
   esac
 }
 
-targets=()
 for target in $FUZZ_TARGETS; do
   case $target in
     nelist | nepeek | nepeek_command_file | comcfig) ;;
     *) echo "fuzz: unknown target $target" >&2; exit 2 ;;
   esac
+done
+
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DNE_BUILD_FUZZERS=ON -DNE_BUILD_TESTS=OFF -DNE_SANITIZE=ON >/dev/null
+ninja -C "$dir" make_fuzz_seeds $(printf '%s_fuzzer ' $FUZZ_TARGETS)
+
+# The listing or report modes of a target, from the program that knows them.
+modes_of() { "$dir/fuzz/make_fuzz_seeds" --modes "$1"; }
+
+targets=()
+for target in $FUZZ_TARGETS; do
   case $FUZZ_MODE in
     all | each) targets+=("$target") ;;
     *) if [[ " $(modes_of "$target") " == *" $FUZZ_MODE "* ]]; then targets+=("$target"); fi ;;
@@ -70,10 +72,6 @@ if [ "${#targets[@]}" -eq 0 ]; then
   echo "fuzz: no target of $FUZZ_TARGETS has the mode $FUZZ_MODE" >&2
   exit 2
 fi
-
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DNE_BUILD_FUZZERS=ON -DNE_BUILD_TESTS=OFF -DNE_SANITIZE=ON >/dev/null
-ninja -C "$dir" make_fuzz_seeds "${targets[@]/%/_fuzzer}"
 
 rm -rf "$dir/seeds" "$dir/artifacts"
 "$dir/fuzz/make_fuzz_seeds" "$dir/seeds"
