@@ -1,7 +1,8 @@
 // Runs the whole nepeek program in-process on the fuzzer's bytes: the first
 // byte picks the report mode (the report, -impmake or -resources, with or
-// without -lfanew), the rest is the executable file. Besides the sanitizers' checks,
-// every run must end with status 0 or 1 and write only whole lines of text.
+// without -lfanew), the rest is the executable file. Besides the sanitizers'
+// checks, every run must end with status 0 or 1 and write only whole lines
+// of text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
