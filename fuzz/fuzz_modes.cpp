@@ -11,6 +11,7 @@ const std::vector<fuzz_mode>& fuzz_modes() {
         {"noreloc", {"-NORELOC"}},
         {"cvblanks", {"-CVBLANKS"}},
         {"resources", {"-RESOURCES"}},
+        {"disassemble", {"-DISASSEMBLE"}},
     };
     return modes;
 }

@@ -2,6 +2,7 @@
 // segments. Capstone does the decoding; this is the only place that knows it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
