@@ -82,10 +82,15 @@ void read_dll_directory(report& run) {
 
 namespace {
 
-// The text of `bytes` up to its first NUL, or "None" when it is empty.
+// The text of `bytes` up to its first NUL, in its visible form, or "None"
+// when it is empty.
 void write_text_or_none(report& run, std::string_view bytes) {
     std::string_view text = bytes.substr(0, bytes.find('\0'));
-    run.out.str(text.empty() ? std::string_view("None") : text);
+    if (text.empty()) {
+        run.out.str("None");
+    } else {
+        run.out.name(text);
+    }
 }
 
 }  // namespace
@@ -139,7 +144,8 @@ void write_bound_dlls(report& run) {
     for (const ne::dll_directory_entry& entry : image.dll_directory) {
         std::string name = entry.module_name;
         for (char& c : name) c = common::to_upper_letter(c);
-        run.out.str("   ").left(name, 8).str("  \n");
+        // Eight written characters wide, a control byte taking two.
+        run.out.str("   ").name_left(name, 8).str("  \n");
     }
     run.out.str("\n\n");
 }

@@ -15,7 +15,7 @@ void list_dlls_called(report& run) {
         if (name.empty()) continue;
         if (!any) run.out.str("DLLs called by this program\n\n");
         any = true;
-        run.out.str("   ").str(name).str("\n");
+        run.out.str("   ").name(name).str("\n");
     }
     if (any) run.out.str("\n\n");
 }
@@ -29,7 +29,7 @@ void list_exported_entry_points(report& run) {
     auto write = [&](const ne::name_table_entry& entry) {
         if (!any) run.out.str("Exported entry points\n\n");
         any = true;
-        run.out.str("   ").str(up_to_nul(entry.name)).str(" (").str(label.data()).str(".");
+        run.out.str("   ").name(up_to_nul(entry.name)).str(" (").name(label.data()).str(".");
         run.out.dec(entry.ordinal).str(")\n");
     };
     for_each_export(run.image.resident_names, write);

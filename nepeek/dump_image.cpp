@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/console.h"
+#include "io/visible_text.h"
 #include "neformat/signatures.h"
 #include "nepeek/bound_program.h"
 #include "nepeek/dlls_and_exports.h"
@@ -41,7 +42,8 @@ void read_ne_header(report& run, std::uint32_t ne_offset) {
     run.exe_read(bytes.data(), bytes.size());
     image.header = *ne::decode_ne_header(ne::byte_view(bytes.data(), bytes.size()));
     if (image.header.ne_magic != ne::NE_SIGNATURE) {
-        common::msg_fatal(run.session, "Not a new .EXE file -- \"%s\".", {run.exe_name()});
+        common::msg_fatal(run.session, "Not a new .EXE file -- \"%s\".",
+                          {io::visible(run.exe_name()).c_str()});
     }
 }
 

@@ -34,7 +34,7 @@ void write_header_info(report& run) {
     io::text_output& out = run.out;
 
     out.str(library ? "Dump of the .DLL file -- " : "Dump of the .EXE file -- ");
-    out.str(run.exe_name()).str("\n\n");
+    out.name(run.exe_name()).str("\n\n");
     write_bound_line(run);
     write_bound_dlls(run);
     out.str("Header information\n\n");

@@ -93,7 +93,7 @@ void write_import_file(report& run) {
     });
 
     run.out.str("!\n");
-    run.out.str("!       Imports from DLL file ").str(run.exe_name()).str("\n");
+    run.out.str("!       Imports from DLL file ").name(run.exe_name()).str("\n");
     run.out.str("!\n");
     run.out.str("\n");
     common::sym_walk<report>(run.import_name_tree, &visit_line, run, 0);
@@ -118,7 +118,9 @@ void write_import_line(report& run, const common::sym_node* node, int /*depth*/)
     std::string_view ordinal = ordinal_text.substr(0, digits);
     while (ordinal.size() > 1 && ordinal.front() == '0') ordinal.remove_prefix(1);
 
-    run.out.str("-IMPORT ").str(key.substr(equals + 1)).ch('=').str(module).ch('.').str(ordinal).ch('\n');
+    // The key was split on its stored bytes; the names are written in their
+    // visible form, so a line end in one cannot add a line to the file.
+    run.out.str("-IMPORT ").name(key.substr(equals + 1)).ch('=').name(module).ch('.').str(ordinal).ch('\n');
 }
 
 }  // namespace nepeek

@@ -145,8 +145,10 @@ void read_segment_imports(report& run, recent_imports& recent, const ne::segment
     }
 }
 
+// The tree is sorted and kept free of duplicates on the stored bytes; only
+// the line shows control characters in their visible form.
 void write_name(report& run, const common::sym_node* node, int) {
-    run.out.str("   ").str(common::sym_key(node)).str("\n");
+    run.out.str("   ").name(common::sym_key(node)).str("\n");
 }
 
 }  // namespace

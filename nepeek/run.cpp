@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/console.h"
+#include "io/visible_text.h"
 #include "neformat/signatures.h"
 #include "nepeek/command_line.h"
 #include "nepeek/dump_image.h"
@@ -22,7 +23,8 @@ int run_report(report& run, std::span<const std::string> args) {
     if (detect_exe_type(run) == ne::NE_SIGNATURE) {
         dump_image(run, run.image.image_base);
     } else {
-        common::msg_fatal(run.session, "Not a Windows .EXE file -- \"%s\".", {run.exe_name()});
+        common::msg_fatal(run.session, "Not a Windows .EXE file -- \"%s\".",
+                          {io::visible(run.exe_name()).c_str()});
     }
     run.exe_close();
     return 0;
