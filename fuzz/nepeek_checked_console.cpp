@@ -7,13 +7,22 @@ namespace nepeek_fuzz {
 
 namespace {
 
-void check_sink(const char* target, const nelist_fuzz::checked_sink& sink, const char* nul,
-                const char* partial) {
+void check_sink(const char* target, const report_sink& sink, const char* nul, const char* partial,
+                const char* control) {
     if (sink.has_nul()) finding(target, nul);
     if (!sink.ends_in_line_end()) finding(target, partial);
+    if (sink.has_control()) finding(target, control);
 }
 
 }  // namespace
+
+std::streamsize report_sink::xsputn(const char* text, std::streamsize count) {
+    for (std::streamsize i = 0; i < count; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n' && c != '\0') || c == 0x7F) has_control_ = true;
+    }
+    return checked_sink::xsputn(text, count);
+}
 
 void finding(const char* target, const char* what) {
     std::fprintf(stderr, "%s fuzzer: %s\n", target, what);
@@ -37,8 +46,10 @@ void checked_console::check(int status) {
 
 void checked_console::check_streams() {
     if (!out_.good() || !err_.good()) finding(target_, "a stream went bad");
-    check_sink(target_, out_sink_, "NUL byte on standard output", "standard output ends inside a line");
-    check_sink(target_, err_sink_, "NUL byte on standard error", "standard error ends inside a line");
+    check_sink(target_, out_sink_, "NUL byte on standard output", "standard output ends inside a line",
+               "control character on standard output");
+    check_sink(target_, err_sink_, "NUL byte on standard error", "standard error ends inside a line",
+               "control character on standard error");
 }
 
 }  // namespace nepeek_fuzz

@@ -1,7 +1,9 @@
 // The console of an in-process nepeek run under a fuzzer: standard output
 // and standard error are checked as they pass and kept nowhere. Whatever the
 // input, a run ends with status 0 or 1 and writes whole lines of text
-// without a NUL byte; anything else aborts, so that libFuzzer keeps the input.
+// without a NUL byte, whose only control characters are their line ends
+// (names show theirs in the caret form); anything else aborts, so that
+// libFuzzer keeps the input.
 #pragma once
 
 #include <istream>
@@ -11,6 +13,22 @@
 #include "nepeek/report.h"
 
 namespace nepeek_fuzz {
+
+// A checked_sink that also notes any control character but a line end.
+class report_sink : public nelist_fuzz::checked_sink {
+public:
+    void reset() {
+        checked_sink::reset();
+        has_control_ = false;
+    }
+    bool has_control() const { return has_control_; }
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+
+private:
+    bool has_control_ = false;
+};
 
 // Reports what the run broke, prefixed with the target's name, and aborts.
 [[noreturn]] void finding(const char* target, const char* what);
@@ -30,7 +48,7 @@ public:
 
 private:
     const char* target_;
-    nelist_fuzz::checked_sink out_sink_, err_sink_;
+    report_sink out_sink_, err_sink_;
     std::ostream out_{&out_sink_};
     std::ostream err_{&err_sink_};
     std::istream in_{nullptr};

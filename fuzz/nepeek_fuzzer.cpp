@@ -2,7 +2,7 @@
 // byte picks the report mode (the report, -impmake or -resources, with or
 // without -lfanew), the rest is the executable file. Besides the sanitizers'
 // checks, every run must end with status 0 or 1 and write only whole lines
-// of text.
+// of text, with no control character but their line ends.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
