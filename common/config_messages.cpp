@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "io/visible_text.h"
 
 namespace common {
 
@@ -67,7 +68,8 @@ std::string expand(std::string_view piece, const message_values& values, std::si
     for (std::size_t i = 0; i < piece.size(); ++i) {
         const std::string_view rest = piece.substr(i);
         if (rest.starts_with("%s")) {
-            if (names_used < values.names.size()) text += values.names[names_used++];
+            // The tool and file names are shown in their visible form.
+            if (names_used < values.names.size()) text += io::visible(values.names[names_used++]);
             ++i;
         } else if (rest.starts_with("%d")) {
             text += values.image_number;

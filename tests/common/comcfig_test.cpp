@@ -786,3 +786,27 @@ TEST(FindConfigBlock, DirectoryFailureIsWrittenWithoutNamesAtVerbosityZero) {
 }
 
 }  // namespace
+
+namespace common_test_visible {
+
+// A file name from the command line with a line end in it cannot add a
+// forged line to the reader's messages.
+TEST(FindConfigBlock, NamesInMessagesAreWrittenVisibly) {
+    io::memory_files files;
+    files.add("f", {});
+    auto file = files.open_read("f");
+    std::ostringstream out, err;
+    std::istringstream in;
+    common::session run(out, in);
+    run.err = &err;
+    common::reader_state state;
+    common::cfg_block block;
+    std::uint32_t position = 0;
+    EXPECT_EQ(common::find_config_block(run, state, "BRIN\x1b[2J", 2, file.get(), "BOUND\nFORGED", 1,
+                                        &position, &block),
+              common::CFG_READ_FAILED);
+    EXPECT_EQ(err.str(), "BRIN^[[2J: Error reading image signature #1 from: BOUND^JFORGED\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace common_test_visible
