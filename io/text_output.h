@@ -13,27 +13,78 @@
 
 namespace io {
 
+namespace number_detail {
+
+// Two characters per byte value or per number below 100, so that a number
+// is written a pair of digits at a time.
+struct digit_pairs {
+    char8_t hex[256][2];
+    char8_t dec[100][2];
+};
+
+constexpr digit_pairs make_digit_pairs() {
+    constexpr char8_t DIGITS[] = u8"0123456789abcdef";
+    digit_pairs pairs{};
+    for (int i = 0; i < 256; ++i) {
+        pairs.hex[i][0] = DIGITS[i >> 4];
+        pairs.hex[i][1] = DIGITS[i & 0xF];
+    }
+    for (int i = 0; i < 100; ++i) {
+        pairs.dec[i][0] = static_cast<char8_t>('0' + i / 10);
+        pairs.dec[i][1] = static_cast<char8_t>('0' + i % 10);
+    }
+    return pairs;
+}
+
+inline constexpr digit_pairs DIGIT_PAIRS = make_digit_pairs();
+
+inline void put_hex_pair(char8_t* at, std::uint32_t byte) { std::memcpy(at, DIGIT_PAIRS.hex[byte & 0xFF], 2); }
+
+}  // namespace number_detail
+
 // The decimal digits of `value` at `at`; returns the end of them.
 inline char8_t* write_dec(char8_t* at, std::uint32_t value) {
-    std::size_t n = 1;
-    for (std::uint32_t rest = value; rest >= 10; rest /= 10) ++n;
-    char8_t* digit = at + n;
-    do {
-        *--digit = static_cast<char8_t>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return at + n;
+    using number_detail::DIGIT_PAIRS;
+    if (value < 10) {
+        *at = static_cast<char8_t>('0' + value);
+        return at + 1;
+    }
+    std::size_t n = 2;
+    for (std::uint32_t rest = value / 100; rest != 0; rest /= 10) ++n;
+    char8_t* const end = at + n;
+    char8_t* digit = end;
+    for (; value >= 100; value /= 100) {
+        digit -= 2;
+        std::memcpy(digit, DIGIT_PAIRS.dec[value % 100], 2);
+    }
+    if (value >= 10) {
+        std::memcpy(digit - 2, DIGIT_PAIRS.dec[value], 2);
+    } else {
+        digit[-1] = static_cast<char8_t>('0' + value);
+    }
+    return end;
 }
 
 // The lower-case hexadecimal digits of `value`, at least `min_digits` of them
 // (at most 8), at `at`; returns the end of them.
 inline char8_t* write_hex(char8_t* at, std::uint32_t value, int min_digits) {
-    static constexpr char8_t DIGITS[] = u8"0123456789abcdef";
-    // Offsets and locations, the bulk of a listing, are four digits.
+    using number_detail::put_hex_pair;
+    // Offsets and locations, the bulk of a listing, are four digits; bytes
+    // are two, and 32-bit addends eight.
     if (min_digits == 4 && value <= 0xFFFF) {
-        for (int i = 3; i >= 0; --i, value >>= 4) at[i] = DIGITS[value & 0xF];
+        put_hex_pair(at, value >> 8);
+        put_hex_pair(at + 2, value);
         return at + 4;
     }
+    if (min_digits == 2 && value <= 0xFF) {
+        put_hex_pair(at, value);
+        return at + 2;
+    }
+    if (min_digits == 8) {
+        for (int i = 0; i < 4; ++i) put_hex_pair(at + 2 * i, value >> (24 - 8 * i));
+        return at + 8;
+    }
+    constexpr char8_t DIGITS[] = u8"0123456789abcdef";
     int n = 1;
     for (std::uint32_t rest = value >> 4; rest != 0; rest >>= 4) ++n;
     if (n < min_digits) n = min_digits;

@@ -10,7 +10,7 @@
 
 namespace nelist {
 
-fixup_table::fixup_table(listing& run, unsigned segment_number, const ne::segment_entry& segment,
+fixup_table::fixup_table(listing& run, unsigned /*segment_number*/, const ne::segment_entry& segment,
                          const segment_code& code)
     : targets_(run) {
     if (!(segment.ns_flags & ne::NS_RELOCINFO)) return;
@@ -30,7 +30,7 @@ fixup_table::fixup_table(listing& run, unsigned segment_number, const ne::segmen
     run.read_at(records, code.records_at + 2);
 
     fixup_line last_fixup;
-    segment_fixups(run, last_fixup, segment_number, image).walk_fixups(records, *this);
+    segment_fixups(run, last_fixup, image).walk_fixups(records, *this);
     std::sort(lines_.begin(), lines_.end(), [](const located_fixup& a, const located_fixup& b) {
         return a.location != b.location ? a.location < b.location : a.order < b.order;
     });

@@ -1,9 +1,11 @@
 #include "nelist/fixups.h"
 
-#include "nelist/entries.h"
-#include "nelist/imported_names.h"
+#include <cstring>
+
 #include "io/line_writer.h"
 #include "io/visible_text.h"
+#include "nelist/entries.h"
+#include "nelist/imported_names.h"
 #include "nelist/listing.h"
 #include "nelist/name_text.h"
 #include "nelist/segment_image.h"
@@ -36,12 +38,15 @@ void segment_fixups::walk_fixups(ne::byte_view records, fixup_receiver& receiver
             // only repeat the target of some earlier record.
             continue;
         }
-        if (!r.additive()) walk_chain(r.nr_soff, next, receiver);
+        if (!r.additive()) {
+            visited_.set(r.nr_soff);
+            // Most records are alone at their location.
+            if (next != CHAIN_END && !visited_.test(next)) walk_chain(next, receiver);
+        }
     }
 }
 
-void segment_fixups::walk_chain(std::uint16_t start, std::uint16_t next, fixup_receiver& receiver) {
-    visited_.set(start);
+void segment_fixups::walk_chain(std::uint16_t next, fixup_receiver& receiver) {
     for (std::uint16_t location = next; location != CHAIN_END && !visited_.test(location);) {
         visited_.set(location);
         const std::uint16_t link = image_.link_at(location);
@@ -72,16 +77,41 @@ void segment_fixups::found(std::uint16_t location, char kind, std::uint16_t firs
     receiver.fixup(location, last_fixup_);
 }
 
-void segment_fixups::fixup(std::uint16_t location, const fixup_line& line) {
+fixup_lines::fixup_lines(listing& run, fixup_targets& targets, const segment_image& image,
+                         unsigned segment_number)
+    : out_(run.out), targets_(targets), image_(image) {
+    io::text_cursor start(line_start_);
+    start.ch('\t').dec(segment_number & 0xFFFF).ch('\t');
+    line_start_size_ = static_cast<std::size_t>(start.end() - line_start_);
+}
+
+void fixup_lines::fixup(std::uint16_t location, const fixup_line& line) {
+    // The numbers and tabs before the target take 12 bytes; the source type
+    // and its addend after it, 23.
+    constexpr std::size_t LINE_ROOM = 16 + fixup_targets::SHORT_TARGET_ROOM + 32;
+    char8_t* const start = out_.reserve(LINE_ROOM);
+    char8_t* const target_end = targets_.write_short_target(start_line(start, location), line);
+    if (!target_end) return write_long_line(location, line);
+    io::text_cursor out(target_end);
+    print_source_type(out, location, line.record);
+    out_.commit(out.ch('\n').end());
+}
+
+void fixup_lines::write_long_line(std::uint16_t location, const fixup_line& line) {
     const fixup_targets::target_names names = targets_.names_of(line);
-    // Besides the target, the numbers, tabs and the source type of a line
-    // take well under 64 bytes.
-    io::line_writer out(run_.out, 64 + fixup_targets::room(names));
-    out.str(line_start_).hex(location, 4).ch('\t');
+    io::line_writer out(out_, 16 + fixup_targets::room(names) + 32);
+    out.skip_to(start_line(out.end(), location));
     targets_.print_target(out, line, names);
-    out.ch('\t');
     print_source_type(out, location, line.record);
     out.ch('\n');
+}
+
+char8_t* fixup_lines::start_line(char8_t* at, std::uint16_t location) const {
+    // The piece is stored whole and the line goes on after its size.
+    std::memcpy(at, line_start_, sizeof line_start_);
+    at = io::write_hex(at + line_start_size_, location, 4);
+    *at = u8'\t';
+    return at + 1;
 }
 
 fixup_targets::target_names fixup_targets::names_of(const fixup_line& line) const {
@@ -104,22 +134,73 @@ std::size_t fixup_targets::room(const target_names& names) {
     return 32 + io::visible_room(names.first.size() + names.second.size());
 }
 
-void fixup_targets::print_target(io::line_writer& out, const fixup_line& line, const target_names& names) const {
+void fixup_targets::print_target(io::text_cursor& out, const fixup_line& line, const target_names& names) const {
+    print_kept_part(out, line, names);
+    if (line.kind == 'm') out.dec(line.second);
+}
+
+void fixup_targets::print_kept_part(io::text_cursor& out, const fixup_line& line, const target_names& names) {
     out.ch('[').ch(line.kind).str("] ");
     switch (line.kind) {
     case 's': out.dec(line.first).ch(' ').hex(line.second, 4); break;
     case 'i': out.name(names.first).ch(' ').name(names.second); break;
-    case 'm': out.name(names.first).ch(' ').dec(line.second); break;
+    case 'm': out.name(names.first).ch(' '); break;
     case 'n':
         out.name(names.first).str(" /* ").name(names.second).ch(' ').dec(line.second).str(" */");
         break;
     }
 }
 
-void fixup_targets::write_target(io::text_output& out, const fixup_line& line) const {
+std::size_t fixup_targets::kept_part_size(const fixup_line& line, const target_names& names) {
+    // The brackets, the kind and the space, then the names in their visible
+    // form with what stands between and after them (the ordinal of an `n`
+    // line counted as five digits).
+    const std::size_t around = line.kind == 'n' ? 4 + 1 + 5 + 3 : 1;
+    return 4 + io::visible_size(names.first) + around + io::visible_size(names.second);
+}
+
+void fixup_targets::write_target(io::text_output& out, const fixup_line& line) {
+    if (char8_t* end = write_short_target(out.reserve(SHORT_TARGET_ROOM), line)) return out.commit(end);
     const target_names names = names_of(line);
     io::line_writer piece(out, room(names));
     print_target(piece, line, names);
+}
+
+char8_t* fixup_targets::write_short_target(char8_t* at, const fixup_line& line) {
+    if (line.kind == 's') {
+        io::text_cursor out(at);
+        return out.str("[s] ").dec(line.first).ch(' ').hex(line.second, 4).end();
+    }
+    const target_text_cache::entry* kept = kept_text(line);
+    if (!kept) return nullptr;
+    std::memcpy(at, kept->text, target_text_cache::TEXT_ROOM);
+    at += kept->size;
+    return line.kind == 'm' ? io::write_dec(at, line.second) : at;
+}
+
+const target_text_cache::entry* fixup_targets::kept_text(const fixup_line& line) {
+    // The kind, the module or entry and, for an `m` line, whether it names
+    // the file's own module: what the kept text depends on.
+    const bool own_module = line.first == OWN_MODULE && line.record.target_type() == ne::NR_INTERNAL_REF;
+    const std::uint64_t second = line.kind == 'm' ? 0 : line.second;
+    const std::uint64_t key = static_cast<std::uint8_t>(line.kind) | std::uint64_t{line.first} << 8 |
+                              second << 24 | std::uint64_t{own_module} << 40;
+    if (const target_text_cache::entry* kept = cache_.find(key)) return kept;
+    return keep_text(line, key);
+}
+
+const target_text_cache::entry* fixup_targets::keep_text(const fixup_line& line, std::uint64_t key) {
+    const target_names names = names_of(line);
+    // Each byte of a name takes at least one character.
+    if (names.first.size() + names.second.size() > target_text_cache::TEXT_ROOM ||
+        kept_part_size(line, names) > target_text_cache::TEXT_ROOM) {
+        return nullptr;
+    }
+    target_text_cache::entry& kept = cache_.replace(key);
+    io::text_cursor text(kept.text);
+    print_kept_part(text, line, names);
+    kept.size = static_cast<std::uint32_t>(text.end() - kept.text);
+    return &kept;
 }
 
 std::string_view fixup_targets::module_text(const fixup_line& line) const {
@@ -133,9 +214,9 @@ std::string_view fixup_targets::module_text(const fixup_line& line) const {
     return module_names_[line.first - 1];
 }
 
-void segment_fixups::print_source_type(io::line_writer& out, std::uint16_t location,
-                                       const ne::relocation_record& record) {
-    out.str(source_type_name(record.nr_stype));
+void fixup_lines::print_source_type(io::text_cursor& out, std::uint16_t location,
+                                    const ne::relocation_record& record) {
+    out.ch('\t').str(source_type_name(record.nr_stype));
     if (record.additive()) print_addend(out, location, record.nr_stype);
 }
 
@@ -153,7 +234,7 @@ std::string_view source_type_name(std::uint8_t nr_stype) {
 
 // The value the location holds for the target to be added to, as wide as
 // the source type.
-void segment_fixups::print_addend(io::line_writer& out, std::uint16_t location, std::uint8_t nr_stype) {
+void fixup_lines::print_addend(io::text_cursor& out, std::uint16_t location, std::uint8_t nr_stype) {
     switch (nr_stype) {
     case ne::NR_STYPE_LOBYTE: out.str(" ADD+").hex(image_.byte_at(location), 2); break;
     case ne::NR_STYPE_SEGMENT:

@@ -11,9 +11,10 @@
 #include "neformat/byte_view.h"
 #include "neformat/records.h"
 #include "nelist/imported_names.h"
+#include "nelist/target_text_cache.h"
 
 namespace io {
-class line_writer;
+class text_cursor;
 class text_output;
 }
 
@@ -61,53 +62,79 @@ public:
     target_names names_of(const fixup_line& line) const;
     // The bytes the target of a line with these names takes at most.
     static std::size_t room(const target_names& names);
-    void print_target(io::line_writer& out, const fixup_line& line, const target_names& names) const;
+    void print_target(io::text_cursor& out, const fixup_line& line, const target_names& names) const;
     // The target of `line` as a piece of its own.
-    void write_target(io::text_output& out, const fixup_line& line) const;
+    void write_target(io::text_output& out, const fixup_line& line);
+
+    // The bytes write_short_target() takes at most.
+    static constexpr std::size_t SHORT_TARGET_ROOM = target_text_cache::TEXT_ROOM + 8;
+    // Writes the target of `line` at `at` and returns the end of it, unless
+    // the target names something whose text is too long to be kept: then
+    // it writes nothing and returns null.
+    char8_t* write_short_target(char8_t* at, const fixup_line& line);
 
 private:
     std::string_view module_text(const fixup_line& line) const;
+    // The text kept for `line`: the whole target, but for the segment and
+    // offset of an `s` line, which are written as they stand, and the
+    // ordinal that ends an `m` line. Null when it is too long to be kept.
+    const target_text_cache::entry* kept_text(const fixup_line& line);
+    const target_text_cache::entry* keep_text(const fixup_line& line, std::uint64_t key);
+    static void print_kept_part(io::text_cursor& out, const fixup_line& line, const target_names& names);
+    static std::size_t kept_part_size(const fixup_line& line, const target_names& names);
 
     listing& run_;
     const std::vector<std::string_view>& module_names_;  // upper-cased, by module index - 1
+    target_text_cache cache_;
 };
 
-class segment_fixups : private fixup_receiver {
+// Walks one segment's records in file order and hands each line, and the
+// lines of the locations its chain reaches, to a receiver.
+class segment_fixups {
 public:
-    segment_fixups(listing& run, fixup_line& last_fixup, unsigned segment_number,
-                   segment_image& image)
-        : run_(run),
-          last_fixup_(last_fixup),
-          line_start_("\t" + std::to_string(segment_number) + "\t"),
-          targets_(run),
-          image_(image) {}
+    segment_fixups(listing& run, fixup_line& last_fixup, segment_image& image)
+        : run_(run), last_fixup_(last_fixup), image_(image) {}
 
-    // One line per record in file order, each followed by its chain's lines.
-    void list_fixups(ne::byte_view records) { walk_fixups(records, *this); }
-    // The same walk, each line handed to `receiver` instead of written.
     void walk_fixups(ne::byte_view records, fixup_receiver& receiver);
 
 private:
-    void walk_chain(std::uint16_t start, std::uint16_t next, fixup_receiver& receiver);
+    void walk_chain(std::uint16_t next, fixup_receiver& receiver);
     // A line for `location`: a record line of `kind` and its two target
     // values, or a chain line (CHAIN_LINE) that repeats the last record line.
     // The record is last_fixup_'s.
     void found(std::uint16_t location, char kind, std::uint16_t first, std::uint16_t second,
                fixup_receiver& receiver);
-    // Writes the relocation line.
-    void fixup(std::uint16_t location, const fixup_line& line) override;
-    void print_source_type(io::line_writer& out, std::uint16_t location, const ne::relocation_record& record);
-    void print_addend(io::line_writer& out, std::uint16_t location, std::uint8_t nr_stype);
 
     listing& run_;
     fixup_line& last_fixup_;
-    std::string line_start_;  // the tab, the segment's number and the tab that begin each line
-    fixup_targets targets_;
     segment_image& image_;
     // Every location a chain of this segment has reached: a chain ends where
     // it meets one again, so looping links end and the walks of a segment
     // together take at most one step per location.
     std::bitset<0x10000> visited_;
+};
+
+// Writes the relocation lines of one segment.
+class fixup_lines : public fixup_receiver {
+public:
+    fixup_lines(listing& run, fixup_targets& targets, const segment_image& image, unsigned segment_number);
+
+    void fixup(std::uint16_t location, const fixup_line& line) override;
+
+private:
+    // A line whose target is too long to be kept.
+    void write_long_line(std::uint16_t location, const fixup_line& line);
+    char8_t* start_line(char8_t* at, std::uint16_t location) const;
+    void print_source_type(io::text_cursor& out, std::uint16_t location, const ne::relocation_record& record);
+    void print_addend(io::text_cursor& out, std::uint16_t location, std::uint8_t nr_stype);
+
+    io::text_output& out_;
+    fixup_targets& targets_;
+    const segment_image& image_;
+    // The tab, the segment's number (five digits at most) and the tab that
+    // begin each line, stored as one piece.
+    char8_t line_start_[8] = {};
+    std::size_t line_start_size_ = 0;
 };
 
 // "BYT", "SEG", "PTR", "OFF", "P48", "O32", or "???" for any other source type.

@@ -13,17 +13,20 @@ void list_relocations(listing& run) {
     run.out.str("begin reloc\n");
     run.out.ch('\t').dec(csip >> 16).ch('\t').hex(csip & 0xFFFF, 4).str("\t[e] start\n");
     fixup_line last_fixup;
+    // One set of target texts for the whole section: its segments name the
+    // same modules and entries.
+    fixup_targets targets(run);
     const std::vector<ne::segment_entry>& segments = run.segments.segment_table;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         if (segments[i].ns_flags & ne::NS_RELOCINFO) {
-            list_segment_relocations(run, last_fixup, static_cast<unsigned>(i + 1), segments[i]);
+            list_segment_relocations(run, last_fixup, targets, static_cast<unsigned>(i + 1), segments[i]);
         }
     }
     run.out.ch('\n');
 }
 
-void list_segment_relocations(listing& run, fixup_line& last_fixup, unsigned segment_number,
-                              const ne::segment_entry& segment) {
+void list_segment_relocations(listing& run, fixup_line& last_fixup, fixup_targets& targets,
+                              unsigned segment_number, const ne::segment_entry& segment) {
     const std::uint64_t data_at = segment_data_offset(run, segment);
     // A segment with data in the file and a length of 0 holds 64 KB; its
     // records follow all of them.
@@ -47,7 +50,8 @@ void list_segment_relocations(listing& run, fixup_line& last_fixup, unsigned seg
     block records = run.alloc_zeroed(count, ne::relocation_record::SIZE);
     run.read_at(records, records_at + 2);
 
-    segment_fixups(run, last_fixup, segment_number, image).list_fixups(records);
+    fixup_lines lines(run, targets, image, segment_number);
+    segment_fixups(run, last_fixup, image).walk_fixups(records, lines);
     if (segment_number == run.entries.gp_segment) list_gp_table(run, image);
 }
 

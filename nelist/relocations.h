@@ -14,7 +14,7 @@ class listing;
 inline constexpr std::uint16_t MAX_SEGMENT_RELOCATIONS = 8191;
 
 void list_relocations(listing& run);
-void list_segment_relocations(listing& run, fixup_line& last_fixup, unsigned segment_number,
-                              const ne::segment_entry& segment);
+void list_segment_relocations(listing& run, fixup_line& last_fixup, fixup_targets& targets,
+                              unsigned segment_number, const ne::segment_entry& segment);
 
 }  // namespace nelist

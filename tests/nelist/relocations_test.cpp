@@ -2,6 +2,7 @@
 // addends, chains, the SEG write-back seen in the __GP table, and -NORELOC.
 #include <gtest/gtest.h>
 
+#include "io/visible_text.h"
 #include "tests/nelist/listing_text.h"
 #include "tests/nelist/run_nelist_helper.h"
 
@@ -120,6 +121,70 @@ TEST(Relocations, ChainsRepeatTheirRecordLine) {
     EXPECT_EQ(list(image.file, {"-NOB"}),
               (run_result{header_lines() + entry_section("TEST") + segment_section(image) +
                               modref_section("\tKERNEL\n\tUSER\n") + reloc_section(relocs),
+                          "", 0}));
+}
+
+TEST(Relocations, TargetsNamedAgainInOtherRecordsAndSegments) {
+    // Far more targets than a listing keeps texts for, with names on both
+    // sides of the longest text it keeps, each named by a record in every
+    // segment, in a different order each time.
+    struct target {
+        relocation record;
+        std::string text;  // between the location and the source type
+    };
+    ne_builder b;
+    b.program("TEST")
+        .movable_entries({{1, 0x0010}, {1, 0x0020}, {1, 0x0030}})
+        .resident_name("Entry1", 1)
+        .resident_name("Second\tEntry", 2);
+    b.module_ref("kernel").module_ref("user").module_ref(std::string(45, 'm'));
+    const std::string long_module(45, 'M');
+    std::vector<target> targets;
+    for (unsigned i = 0; i < 300; ++i) {
+        const std::string name = "Proc" + std::to_string(i);
+        const auto module = static_cast<std::uint16_t>(1 + i % 2);
+        targets.push_back({import_name(NR_STYPE_OFFSET, 0, module, b.imported_name(name)),
+                           std::string("[i] ") + (module == 1 ? "KERNEL " : "USER ") + name});
+        targets.push_back({import_ordinal(NR_STYPE_OFFSET, 0, module, static_cast<std::uint16_t>(i)),
+                           std::string("[m] ") + (module == 1 ? "KERNEL " : "USER ") + std::to_string(i)});
+    }
+    // "[i] KERNEL " and 40, 41 and 42 characters; a control byte takes two.
+    for (const std::string& name : {std::string(40, 'a'), std::string(41, 'b'), std::string(42, 'c'),
+                                    std::string(39, 'd') + "\x01", std::string(40, 'e') + "\x01"}) {
+        targets.push_back({import_name(NR_STYPE_OFFSET, 0, 1, b.imported_name(name)),
+                           "[i] KERNEL " + io::visible(name)});
+    }
+    targets.push_back({import_ordinal(NR_STYPE_OFFSET, 0, 3, 7), "[m] " + long_module + " 7"});
+    targets.push_back({import_name(NR_STYPE_OFFSET, 0, 3, b.imported_name("P")), "[i] " + long_module + " P"});
+    // The own module by an internal reference, and no module by an import
+    // from module 0xFFFF.
+    targets.push_back({internal_movable(NR_STYPE_OFFSET, 0, 3), "[m] TEST 3"});
+    targets.push_back({internal_movable(NR_STYPE_OFFSET, 0, 300), "[m] TEST 300"});
+    targets.push_back({import_ordinal(NR_STYPE_OFFSET, 0, 0xFFFF, 3), "[m]  3"});
+    targets.push_back({internal_movable(NR_STYPE_OFFSET, 0, 1), "[n] Entry1 /* TEST 1 */"});
+    targets.push_back({internal_movable(NR_STYPE_OFFSET, 0, 2), "[n] Second^IEntry /* TEST 2 */"});
+    targets.push_back({internal_fixed(NR_STYPE_OFFSET, 0, 2, 0x0040), "[s] 2 0040"});
+
+    std::string relocs;
+    for (unsigned number = 1; number <= 3; ++number) {
+        segment code = code_segment(2 * targets.size(), 0xFF);
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const target& t = targets[(i * (2 * number + 1)) % targets.size()];
+            relocation r = t.record;
+            r.soff = static_cast<std::uint16_t>(2 * i);
+            code.reloc(r);
+            relocs += reloc_line(number, r.soff, t.text + "\tOFF");
+        }
+        b.add_segment(code);
+    }
+    ne_image image = b.build_image();
+    ASSERT_EQ(targets.size() % 3, 1u);  // so each segment's order is another
+    EXPECT_EQ(list(image.file, {"-NOB"}),
+              (run_result{header_lines() +
+                              entry_section("TEST", "\t1\t0010\t1\t" + padded("Entry1") + "\n\t1\t0020\t2\t" +
+                                                        padded("Second^IEntry") + "\n\t1\t0030\t3\n") +
+                              segment_section(image) + modref_section("\tKERNEL\n\tUSER\n\t" + long_module + "\n") +
+                              reloc_section(relocs),
                           "", 0}));
 }
 
