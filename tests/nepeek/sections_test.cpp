@@ -191,6 +191,44 @@ TEST(ImportedReferences, OnlyBadRecordsGiveTheirLinesAndNoHeading) {
     EXPECT_EQ(peek(b.build()), program_report(dlls_called("   KERNEL\n") + "   Bad module index number -- 2\n"));
 }
 
+// Records are read in blocks and repeats are passed over, but a bad record
+// gives its line each time it is met, in this segment or another.
+TEST(ImportedReferences, BadRecordsRepeatedGiveTheirLineEachTime) {
+    ne_builder b;
+    b.program("APP").module_ref("KERNEL");
+    segment first = code_segment(0x10);
+    segment second = code_segment(0x10);
+    for (segment* s : {&first, &second}) {
+        s->reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x00, 2, 5))
+            .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x04, 1, 5))
+            .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x08, 2, 5));
+    }
+    b.add_segment(first).add_segment(second);
+    const std::string bad = "   Bad module index number -- 2\n";
+    EXPECT_EQ(peek(b.build()), program_report(dlls_called("   KERNEL\n") + bad + bad + bad + bad +
+                                              imported_references("   LOCALALLOC (KERNEL.5)\n")));
+}
+
+// A file that ends inside a long run of records ends the run where the
+// record that is cut stands: the lines of the records before it come first.
+TEST(ImportedReferences, FileEndingAfterManyRecordsEndsAtTheCutRecord) {
+    ne_builder b;
+    b.program("APP").module_ref("KERNEL");
+    segment code = code_segment(0x10);
+    for (int i = 0; i < 300; ++i) code.reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x00, 1, 3));
+    code.reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x00, 7, 3));  // record 301: a bad index
+    for (int i = 0; i < 20; ++i) code.reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x00, 1, 5));
+    b.add_segment(code);
+    ne_image image = b.build_image();
+    // Cut inside record 310.
+    const std::size_t cut = image.relocation_offsets[0] + 2 + 309 * 8 + 3;
+    image.file.resize(cut);
+    EXPECT_EQ(peek(image.file),
+              (run_result{BANNER + program_title("test.exe") + DEFAULT_HEADER + dlls_called("   KERNEL\n") +
+                              "   Bad module index number -- 7\n" + "Fatal error: Unexpected EOF \"test.exe\".\n",
+                          "", 1}));
+}
+
 // Records follow a full 64 KB segment, whose stored length is 0.
 TEST(ImportedReferences, SegmentLengthZeroMeans65536Bytes) {
     ne_builder b;
