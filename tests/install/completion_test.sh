@@ -86,7 +86,10 @@ while IFS=$'\t' read -r line type expected; do
     check_offers "$line" "$type" "$expected"
 done <<EOF_CASES
 # line	COMP_TYPE	offers | readline options
-nelist -	9	-ASSUME -CVBLANKS -DESCRIPTION -EXPORTS -LFANEW -MAGIC -NOBANNER -NORELOC -VERBOSE |
+nelist -	9	-ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
+nelist -d	9	-DESCRIPTION -DISASSEMBLE |
+nelist -Dis	9	-DISASSEMBLE |
+nelist -res	9	-RESOURCES |
 nelist -n	9	-NOBANNER -NORELOC |
 nelist -Desc	9	-DESCRIPTION |
 nelist -ex	9	-EXPORTS |
@@ -104,12 +107,13 @@ nelist -- prog.exe 	9	 |
 nelist $files/sa	9	$files/sample.dll | filenames
 nelist $files/sample.dll -N	9	 |
 nelist /EXP -n	9	-NOBANNER -NORELOC |
-nepeek -	63	-IMPORT -impmake -lfanew |
+nepeek -	63	-IMPORT -impmake -lfanew -resources |
 nepeek -i	63	-IMPORT -impmake |
 # To be put in, the offers keep what was typed (readline would cut "-i" to "-").
 nepeek -I	9	-IMPORT -Impmake |
 nepeek -impm	9	-impmake |
 nepeek -L	9	-lfanew |
+nepeek -R	9	-resources |
 nepeek -imp	63	-IMPORT -impmake |
 # Command files. bash-completion turns hostname completion off, so '@' is
 # part of the word readline replaces and the offers keep it.
@@ -128,6 +132,13 @@ nepeek prog.exe 	9	 |
 nepeek %NE_TEST	9	%NE_TEST_OPTS |
 nepeek %ne_te	9	%NE_TEST_OPTS |
 EOF_CASES
+
+# "/res" and "/dis" are options even where res.exe and dis.exe exist, so the
+# file argument is still to come.
+touch "$files"/{res,dis}.exe
+check_offers "nelist /res -N" 9 "-NOBANNER -NORELOC |"
+check_offers "nelist /DIS s" 9 "sample.dll sub | filenames"
+rm "$files"/{res,dis}.exe
 
 # With hostname completion on, '@' breaks words: readline replaces only the
 # text after it, so the offers are plain file names.

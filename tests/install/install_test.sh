@@ -47,10 +47,10 @@ same_as_built() {
     expect_same "installed $tool $* writes what the built one writes" "$built" "$installed"
 }
 for args in "sample.dll" "-EXPORTS sample.dll" "-MAGIC sample.dll" "-DESCRIPTION sample.dll" \
-    "sampleap.exe" "-EXPORTS sampleap.exe" ""; do
+    "-RESOURCES sample.dll" "-DISASSEMBLE sample.dll" "sampleap.exe" "-EXPORTS sampleap.exe" ""; do
     same_as_built nelist $args
 done
-for args in "sample.dll" "sampleap.exe" "-impmake sample.dll" ""; do
+for args in "sample.dll" "-resources sample.dll" "sampleap.exe" "-impmake sample.dll" ""; do
     same_as_built nepeek $args
 done
 # The round trip of an import names file: made from the DLL, read back with

@@ -52,17 +52,27 @@ for tool in $tools; do
     done
 done
 
-# The example lines of nelist's OUTPUT section, each a line of the listing
-# or of the export lines of the sample (the entry names' padding aside).
-(cd "$scratch" && "${program[nelist]}" -NOBANNER sample.dll &&
-        "${program[nelist]}" -EXPORTS sample.dll) 2>/dev/null | sed 's/ *$//' >"$scratch/listing.txt"
-    examples=$(sed -n '/^\.SH OUTPUT/,/^\.SH [^O]/p' "$page_dir/nelist.1" |
-        sed -n '/^\.EX/,/^\.EE/{/^\./d;p}' | grep -F $'\t')
-    [[ $(wc -l <<<"$examples") -ge 6 ]] || fail "nelist.1 has an example line for each section"
-    while IFS= read -r line; do
-        grep -qxF -- "$line" "$scratch/listing.txt" ||
-            fail "nelist.1's example line is one nelist writes for the sample: $(cat -A <<<"$line")"
-done <<<"$examples"
+# The example lines of nelist's OUTPUT section, each a line that nelist
+# writes for the sample (the entry names' padding aside): of the listing,
+# the export lines, the resource section or the disassembly.
+(cd "$scratch" && for mode in "" -EXPORTS -RESOURCES -DISASSEMBLE; do
+    "${program[nelist]}" -NOBANNER $mode sample.dll
+done) 2>/dev/null | sed 's/ *$//' >"$scratch/listing.txt"
+# Each example line after the title of the subsection it stands in and a
+# unit separator, the roff escapes for a hyphen undone.
+sed -n '/^\.SH OUTPUT/,/^\.SH [^O]/p' "$page_dir/nelist.1" |
+    awk '/^\.SS / {title = substr($0, 5)} /^\.EX/ {on = 1; next} /^\.EE/ {on = 0}
+         on && !/^\./ {print title "\037" $0}' | sed 's/\\-/-/g' >"$scratch/examples.txt"
+while IFS= read -r title; do
+    title=${title//\\-/-}
+    grep -qF -- "$title"$'\037' "$scratch/examples.txt" ||
+        fail "nelist.1 shows an example line of its section $title"
+done < <(sed -n 's/^\.SS \(begin .*\)/\1/p' "$page_dir/nelist.1")
+while IFS= read -r line; do
+    line=${line#*$'\037'}
+    grep -qxF -- "$line" "$scratch/listing.txt" ||
+        fail "nelist.1's example line is one nelist writes for the sample: $(cat -A <<<"$line")"
+done <"$scratch/examples.txt"
 
 # nepeek's page shows the import names file that -impmake writes for the
 # sample, up to its two closing empty lines.
