@@ -40,29 +40,55 @@ inline constexpr digit_pairs DIGIT_PAIRS = make_digit_pairs();
 
 inline void put_hex_pair(char8_t* at, std::uint32_t byte) { std::memcpy(at, DIGIT_PAIRS.hex[byte & 0xFF], 2); }
 
+inline void put_dec_pair(char8_t* at, std::uint32_t pair) { std::memcpy(at, DIGIT_PAIRS.dec[pair], 2); }
+
+// The four digits of a value below 10000.
+inline void put_dec_four(char8_t* at, std::uint32_t value) {
+    put_dec_pair(at, value / 100);
+    put_dec_pair(at + 2, value % 100);
+}
+
 }  // namespace number_detail
 
 // The decimal digits of `value` at `at`; returns the end of them.
 inline char8_t* write_dec(char8_t* at, std::uint32_t value) {
-    using number_detail::DIGIT_PAIRS;
-    if (value < 10) {
-        *at = static_cast<char8_t>('0' + value);
-        return at + 1;
+    using namespace number_detail;
+    // Ordinals, segment numbers and counts are 16-bit: at most five digits.
+    if (value < 100) {
+        if (value < 10) {
+            *at = static_cast<char8_t>('0' + value);
+            return at + 1;
+        }
+        put_dec_pair(at, value);
+        return at + 2;
     }
-    std::size_t n = 2;
-    for (std::uint32_t rest = value / 100; rest != 0; rest /= 10) ++n;
-    char8_t* const end = at + n;
-    char8_t* digit = end;
-    for (; value >= 100; value /= 100) {
-        digit -= 2;
-        std::memcpy(digit, DIGIT_PAIRS.dec[value % 100], 2);
+    if (value < 10000) {
+        if (value < 1000) {
+            *at = static_cast<char8_t>('0' + value / 100);
+            put_dec_pair(at + 1, value % 100);
+            return at + 3;
+        }
+        put_dec_four(at, value);
+        return at + 4;
     }
-    if (value >= 10) {
-        std::memcpy(digit - 2, DIGIT_PAIRS.dec[value], 2);
-    } else {
-        digit[-1] = static_cast<char8_t>('0' + value);
+    if (value < 100000) {
+        *at = static_cast<char8_t>('0' + value / 10000);
+        put_dec_four(at + 1, value % 10000);
+        return at + 5;
     }
-    return end;
+    std::size_t n = 6;
+    for (std::uint32_t rest = value / 1000000; rest != 0; rest /= 10) ++n;
+    char8_t* digit = at + n;
+    for (; value >= 10000; value /= 10000) {
+        digit -= 4;
+        put_dec_four(digit, value % 10000);
+    }
+    // What is left has one to four digits, and fills the room before them.
+    const auto left = static_cast<std::size_t>(digit - at);
+    char8_t four[4];
+    put_dec_four(four, value);
+    std::memcpy(at, four + 4 - left, left);
+    return at + n;
 }
 
 // The lower-case hexadecimal digits of `value`, at least `min_digits` of them

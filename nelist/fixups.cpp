@@ -12,7 +12,44 @@
 
 namespace nelist {
 
-void segment_fixups::walk_fixups(ne::byte_view records, fixup_receiver& receiver) {
+void segment_fixups::walk_fixups(ne::byte_view records, fixup_receiver& receiver) { walk(records, receiver); }
+
+void segment_fixups::walk_fixups(ne::byte_view records, fixup_lines& lines) { walk(records, lines); }
+
+namespace {
+
+// The kind and the two target values of the record's line, stored in
+// `line`; false for an operating-system fixup, which has no line.
+bool take_target(fixup_line& line, const std::vector<entry_slot>& slots) {
+    const ne::relocation_record& r = line.record;
+    switch (r.target_type()) {
+    case ne::NR_INTERNAL_REF:
+        if (r.nr_segno() != ne::NR_MOVABLE_SEGMENT) {
+            line.kind = 's';
+            line.first = r.nr_segno();
+        } else if (r.nr_entry() < slots.size() && slots[r.nr_entry()].name) {
+            line.kind = 'n';
+            line.first = 0;
+        } else {
+            line.kind = 'm';
+            line.first = OWN_MODULE;
+        }
+        line.second = r.nr_entry();
+        return true;
+    case ne::NR_IMPORT_ORDINAL:
+    case ne::NR_IMPORT_NAME:
+        line.kind = r.target_type() == ne::NR_IMPORT_ORDINAL ? 'm' : 'i';
+        line.first = r.nr_mod();
+        line.second = r.nr_proc();
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+template <typename receiver_type>
+void segment_fixups::walk(ne::byte_view records, receiver_type& receiver) {
     const std::vector<entry_slot>& slots = run_.entries.entry_slots;
     // Each record is decoded in place: it is the one its line shows, and the
     // chain lines after it show it again.
@@ -21,23 +58,10 @@ void segment_fixups::walk_fixups(ne::byte_view records, fixup_receiver& receiver
          at += ne::relocation_record::SIZE) {
         // Taken before the record's own line can rewrite the location.
         const std::uint16_t next = image_.link_at(r.nr_soff);
-        switch (r.target_type()) {
-        case ne::NR_INTERNAL_REF:
-            if (r.nr_segno() != ne::NR_MOVABLE_SEGMENT) {
-                found(r.nr_soff, 's', r.nr_segno(), r.nr_entry(), receiver);
-            } else if (r.nr_entry() < slots.size() && slots[r.nr_entry()].name) {
-                found(r.nr_soff, 'n', 0, r.nr_entry(), receiver);
-            } else {
-                found(r.nr_soff, 'm', OWN_MODULE, r.nr_entry(), receiver);
-            }
-            break;
-        case ne::NR_IMPORT_ORDINAL: found(r.nr_soff, 'm', r.nr_mod(), r.nr_proc(), receiver); break;
-        case ne::NR_IMPORT_NAME: found(r.nr_soff, 'i', r.nr_mod(), r.nr_proc(), receiver); break;
-        default:
-            // An operating-system fixup has no line, and its chain would
-            // only repeat the target of some earlier record.
-            continue;
-        }
+        // An operating-system fixup has no line, and its chain would only
+        // repeat the target of some earlier record.
+        if (!take_target(last_fixup_, slots)) continue;
+        found(r.nr_soff, receiver);
         if (!r.additive()) {
             visited_.set(r.nr_soff);
             // Most records are alone at their location.
@@ -46,11 +70,12 @@ void segment_fixups::walk_fixups(ne::byte_view records, fixup_receiver& receiver
     }
 }
 
-void segment_fixups::walk_chain(std::uint16_t next, fixup_receiver& receiver) {
+template <typename receiver_type>
+void segment_fixups::walk_chain(std::uint16_t next, receiver_type& receiver) {
     for (std::uint16_t location = next; location != CHAIN_END && !visited_.test(location);) {
         visited_.set(location);
         const std::uint16_t link = image_.link_at(location);
-        found(location, CHAIN_LINE, 0, 0, receiver);
+        found(location, receiver);
         // The first chained location is listed even at offset 0; a later
         // link of 0 ends the chain.
         if (link == 0) break;
@@ -58,13 +83,8 @@ void segment_fixups::walk_chain(std::uint16_t next, fixup_receiver& receiver) {
     }
 }
 
-void segment_fixups::found(std::uint16_t location, char kind, std::uint16_t first, std::uint16_t second,
-                           fixup_receiver& receiver) {
-    if (kind != CHAIN_LINE) {
-        last_fixup_.kind = kind;
-        last_fixup_.first = first;
-        last_fixup_.second = second;
-    }
+template <typename receiver_type>
+void segment_fixups::found(std::uint16_t location, receiver_type& receiver) {
     const ne::relocation_record& record = last_fixup_.record;
     if (record.nr_stype == ne::NR_STYPE_SEGMENT) {
         // The loader stores the selector here: the segment number (or the

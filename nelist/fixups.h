@@ -88,6 +88,8 @@ private:
     target_text_cache cache_;
 };
 
+class fixup_lines;
+
 // Walks one segment's records in file order and hands each line, and the
 // lines of the locations its chain reaches, to a receiver.
 class segment_fixups {
@@ -96,14 +98,19 @@ public:
         : run_(run), last_fixup_(last_fixup), image_(image) {}
 
     void walk_fixups(ne::byte_view records, fixup_receiver& receiver);
+    // The same walk for the relocation section's own lines, written as they
+    // are found with no call between.
+    void walk_fixups(ne::byte_view records, fixup_lines& lines);
 
 private:
-    void walk_chain(std::uint16_t next, fixup_receiver& receiver);
-    // A line for `location`: a record line of `kind` and its two target
-    // values, or a chain line (CHAIN_LINE) that repeats the last record line.
-    // The record is last_fixup_'s.
-    void found(std::uint16_t location, char kind, std::uint16_t first, std::uint16_t second,
-               fixup_receiver& receiver);
+    template <typename receiver_type>
+    void walk(ne::byte_view records, receiver_type& receiver);
+    template <typename receiver_type>
+    void walk_chain(std::uint16_t next, receiver_type& receiver);
+    // The line for `location` that last_fixup_ shows: a record's own line,
+    // or a chained location's, which repeats it.
+    template <typename receiver_type>
+    void found(std::uint16_t location, receiver_type& receiver);
 
     listing& run_;
     fixup_line& last_fixup_;
@@ -115,7 +122,7 @@ private:
 };
 
 // Writes the relocation lines of one segment.
-class fixup_lines : public fixup_receiver {
+class fixup_lines final : public fixup_receiver {
 public:
     fixup_lines(listing& run, fixup_targets& targets, const segment_image& image, unsigned segment_number);
 
