@@ -25,7 +25,7 @@ fixup_table::fixup_table(listing& run, unsigned /*segment_number*/, const ne::se
     // The image the relocation listing walks: at most 65535 bytes, which
     // its SEG fixups write into while the stored bytes stay as they are.
     const std::size_t image_length = std::min<std::size_t>(code.bytes.size(), 0xFFFF);
-    segment_image image(std::vector<std::uint8_t>(code.bytes.begin(), code.bytes.begin() + image_length));
+    segment_image image(ne::byte_view(code.bytes.data(), image_length));
     block records = run.alloc_zeroed(count, ne::relocation_record::SIZE);
     run.read_at(records, code.records_at + 2);
 

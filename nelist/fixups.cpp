@@ -106,15 +106,18 @@ fixup_lines::fixup_lines(listing& run, fixup_targets& targets, const segment_ima
 }
 
 void fixup_lines::fixup(std::uint16_t location, const fixup_line& line) {
-    // The numbers and tabs before the target take 12 bytes; the source type
-    // and its addend after it, 23.
+    // The numbers and tabs before the target take 12 bytes; the source type,
+    // its addend and the line end after it, 24.
     constexpr std::size_t LINE_ROOM = 16 + fixup_targets::SHORT_TARGET_ROOM + 32;
-    char8_t* const start = out_.reserve(LINE_ROOM);
-    char8_t* const target_end = targets_.write_short_target(start_line(start, location), line);
-    if (!target_end) return write_long_line(location, line);
-    io::text_cursor out(target_end);
-    print_source_type(out, location, line.record);
-    out_.commit(out.ch('\n').end());
+    char8_t* at;
+    if (line.kind == 's') {
+        at = fixup_targets::write_segment_target(start_line(out_.reserve(LINE_ROOM), location), line);
+    } else {
+        const target_text_cache::entry* kept = targets_.kept_text(line);
+        if (!kept) return write_long_line(location, line);
+        at = fixup_targets::write_kept_target(start_line(out_.reserve(LINE_ROOM), location), line, *kept);
+    }
+    out_.commit(end_line(at, location, line.record));
 }
 
 void fixup_lines::write_long_line(std::uint16_t location, const fixup_line& line) {
@@ -122,8 +125,7 @@ void fixup_lines::write_long_line(std::uint16_t location, const fixup_line& line
     io::line_writer out(out_, 16 + fixup_targets::room(names) + 32);
     out.skip_to(start_line(out.end(), location));
     targets_.print_target(out, line, names);
-    print_source_type(out, location, line.record);
-    out.ch('\n');
+    out.skip_to(end_line(out.end(), location, line.record));
 }
 
 char8_t* fixup_lines::start_line(char8_t* at, std::uint16_t location) const {
@@ -180,33 +182,24 @@ std::size_t fixup_targets::kept_part_size(const fixup_line& line, const target_n
 }
 
 void fixup_targets::write_target(io::text_output& out, const fixup_line& line) {
-    if (char8_t* end = write_short_target(out.reserve(SHORT_TARGET_ROOM), line)) return out.commit(end);
+    if (line.kind == 's') return out.commit(write_segment_target(out.reserve(SHORT_TARGET_ROOM), line));
+    if (const target_text_cache::entry* kept = kept_text(line)) {
+        return out.commit(write_kept_target(out.reserve(SHORT_TARGET_ROOM), line, *kept));
+    }
     const target_names names = names_of(line);
     io::line_writer piece(out, room(names));
     print_target(piece, line, names);
 }
 
-char8_t* fixup_targets::write_short_target(char8_t* at, const fixup_line& line) {
-    if (line.kind == 's') {
-        io::text_cursor out(at);
-        return out.str("[s] ").dec(line.first).ch(' ').hex(line.second, 4).end();
-    }
-    const target_text_cache::entry* kept = kept_text(line);
-    if (!kept) return nullptr;
-    std::memcpy(at, kept->text, target_text_cache::TEXT_ROOM);
-    at += kept->size;
-    return line.kind == 'm' ? io::write_dec(at, line.second) : at;
+char8_t* fixup_targets::write_segment_target(char8_t* at, const fixup_line& line) {
+    io::text_cursor out(at);
+    return out.str("[s] ").dec(line.first).ch(' ').hex(line.second, 4).end();
 }
 
-const target_text_cache::entry* fixup_targets::kept_text(const fixup_line& line) {
-    // The kind, the module or entry and, for an `m` line, whether it names
-    // the file's own module: what the kept text depends on.
-    const bool own_module = line.first == OWN_MODULE && line.record.target_type() == ne::NR_INTERNAL_REF;
-    const std::uint64_t second = line.kind == 'm' ? 0 : line.second;
-    const std::uint64_t key = static_cast<std::uint8_t>(line.kind) | std::uint64_t{line.first} << 8 |
-                              second << 24 | std::uint64_t{own_module} << 40;
-    if (const target_text_cache::entry* kept = cache_.find(key)) return kept;
-    return keep_text(line, key);
+char8_t* fixup_targets::write_kept_target(char8_t* at, const fixup_line& line, const target_text_cache::entry& kept) {
+    std::memcpy(at, kept.text, target_text_cache::TEXT_ROOM);
+    at += kept.size;
+    return line.kind == 'm' ? io::write_dec(at, line.second) : at;
 }
 
 const target_text_cache::entry* fixup_targets::keep_text(const fixup_line& line, std::uint64_t key) {
@@ -234,13 +227,9 @@ std::string_view fixup_targets::module_text(const fixup_line& line) const {
     return module_names_[line.first - 1];
 }
 
-void fixup_lines::print_source_type(io::text_cursor& out, std::uint16_t location,
-                                    const ne::relocation_record& record) {
-    out.ch('\t').str(source_type_name(record.nr_stype));
-    if (record.additive()) print_addend(out, location, record.nr_stype);
-}
+namespace {
 
-std::string_view source_type_name(std::uint8_t nr_stype) {
+constexpr const char* source_type_text(std::uint8_t nr_stype) {
     switch (nr_stype) {
     case ne::NR_STYPE_LOBYTE: return "BYT";
     case ne::NR_STYPE_SEGMENT: return "SEG";
@@ -252,9 +241,40 @@ std::string_view source_type_name(std::uint8_t nr_stype) {
     }
 }
 
+// Each source type's name after the tab that comes before it on a line, as
+// one piece of four bytes by the type's byte.
+struct source_type_names {
+    char8_t tab_and_name[256][4];
+};
+
+constexpr source_type_names make_source_type_names() {
+    source_type_names names{};
+    for (int stype = 0; stype < 256; ++stype) {
+        const char* name = source_type_text(static_cast<std::uint8_t>(stype));
+        names.tab_and_name[stype][0] = u8'\t';
+        for (int i = 0; i < 3; ++i) names.tab_and_name[stype][i + 1] = static_cast<char8_t>(name[i]);
+    }
+    return names;
+}
+
+constexpr source_type_names SOURCE_TYPE_NAMES = make_source_type_names();
+
+}  // namespace
+
+char8_t* fixup_lines::end_line(char8_t* at, std::uint16_t location, const ne::relocation_record& record) const {
+    std::memcpy(at, SOURCE_TYPE_NAMES.tab_and_name[record.nr_stype], 4);
+    at += 4;
+    if (record.additive()) at = write_addend(at, location, record.nr_stype);
+    *at = u8'\n';
+    return at + 1;
+}
+
+std::string_view source_type_name(std::uint8_t nr_stype) { return source_type_text(nr_stype); }
+
 // The value the location holds for the target to be added to, as wide as
 // the source type.
-void fixup_lines::print_addend(io::text_cursor& out, std::uint16_t location, std::uint8_t nr_stype) {
+char8_t* fixup_lines::write_addend(char8_t* at, std::uint16_t location, std::uint8_t nr_stype) const {
+    io::text_cursor out(at);
     switch (nr_stype) {
     case ne::NR_STYPE_LOBYTE: out.str(" ADD+").hex(image_.byte_at(location), 2); break;
     case ne::NR_STYPE_SEGMENT:
@@ -269,6 +289,7 @@ void fixup_lines::print_addend(io::text_cursor& out, std::uint16_t location, std
         break;
     default: out.str(" ADD????"); break;
     }
+    return out.end();
 }
 
 void list_gp_table(listing& run, const segment_image& image) {

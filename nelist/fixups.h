@@ -66,20 +66,30 @@ public:
     // The target of `line` as a piece of its own.
     void write_target(io::text_output& out, const fixup_line& line);
 
-    // The bytes write_short_target() takes at most.
+    // The text kept for the target of a line that names something (not an
+    // `s` line): the whole target, but for the ordinal that ends an `m`
+    // line. Null when it is too long to be kept.
+    const target_text_cache::entry* kept_text(const fixup_line& line) {
+        const std::uint64_t key = kept_text_key(line);
+        if (const target_text_cache::entry* kept = cache_.find(key)) return kept;
+        return keep_text(line, key);
+    }
+    // The bytes write_kept_target() and write_segment_target() take at most.
     static constexpr std::size_t SHORT_TARGET_ROOM = target_text_cache::TEXT_ROOM + 8;
-    // Writes the target of `line` at `at` and returns the end of it, unless
-    // the target names something whose text is too long to be kept: then
-    // it writes nothing and returns null.
-    char8_t* write_short_target(char8_t* at, const fixup_line& line);
+    static char8_t* write_kept_target(char8_t* at, const fixup_line& line, const target_text_cache::entry& kept);
+    static char8_t* write_segment_target(char8_t* at, const fixup_line& line);
 
 private:
-    std::string_view module_text(const fixup_line& line) const;
-    // The text kept for `line`: the whole target, but for the segment and
-    // offset of an `s` line, which are written as they stand, and the
-    // ordinal that ends an `m` line. Null when it is too long to be kept.
-    const target_text_cache::entry* kept_text(const fixup_line& line);
+    // What the kept text of a line depends on: its kind, the module or
+    // entry, and for an `m` line whether it names the file's own module.
+    static std::uint64_t kept_text_key(const fixup_line& line) {
+        const bool own_module = line.first == OWN_MODULE && line.record.target_type() == ne::NR_INTERNAL_REF;
+        const std::uint64_t second = line.kind == 'm' ? 0 : line.second;
+        return static_cast<std::uint8_t>(line.kind) | std::uint64_t{line.first} << 8 | second << 24 |
+               std::uint64_t{own_module} << 40;
+    }
     const target_text_cache::entry* keep_text(const fixup_line& line, std::uint64_t key);
+    std::string_view module_text(const fixup_line& line) const;
     static void print_kept_part(io::text_cursor& out, const fixup_line& line, const target_names& names);
     static std::size_t kept_part_size(const fixup_line& line, const target_names& names);
 
@@ -131,9 +141,12 @@ public:
 private:
     // A line whose target is too long to be kept.
     void write_long_line(std::uint16_t location, const fixup_line& line);
+    // The tab, the segment's number, the tab, the location and the tab.
     char8_t* start_line(char8_t* at, std::uint16_t location) const;
-    void print_source_type(io::text_cursor& out, std::uint16_t location, const ne::relocation_record& record);
-    void print_addend(io::text_cursor& out, std::uint16_t location, std::uint8_t nr_stype);
+    // The tab, the source type and the addend of an additive record, and
+    // the line end.
+    char8_t* end_line(char8_t* at, std::uint16_t location, const ne::relocation_record& record) const;
+    char8_t* write_addend(char8_t* at, std::uint16_t location, std::uint8_t nr_stype) const;
 
     io::text_output& out_;
     fixup_targets& targets_;

@@ -53,6 +53,22 @@ block listing::alloc_zeroed(std::uint32_t count, std::uint32_t size) {
     }
 }
 
+file_block listing::read_block(std::uint64_t offset, std::uint32_t count, std::uint32_t size) {
+    if (count == 0) count = 1;
+    if (size == 0) size = 1;
+    if (std::uint64_t{count} * size >= 0x10000) fail(1, "internal error");
+    file_block read;
+    read.size = count * size;
+    try {
+        read.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(read.size);
+    } catch (const std::bad_alloc&) {
+        fail(1, "insufficient memory");
+    }
+    const std::size_t got = read_at(read.bytes.get(), offset, static_cast<std::uint16_t>(read.size));
+    std::memset(read.bytes.get() + got, 0, read.size - got);
+    return read;
+}
+
 void listing::fail(int status, std::string_view message) {
     if (!options.export_mode && !options.desc_only) {
         out.str("nelist fail: ").str(message).ch('\n');

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "neformat/byte_view.h"
 #include "neformat/records.h"
 #include "nelist/entries.h"
 #include "io/input_file.h"
@@ -24,6 +25,15 @@ struct run_end {
 };
 
 using block = std::vector<std::uint8_t>;
+
+// A block that is read into as soon as it is made, so its bytes are not
+// zeroed first.
+struct file_block {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+
+    ne::byte_view view() const { return ne::byte_view(bytes.get(), size); }
+};
 
 // The mode flags set by the command line.
 struct listing_options {
@@ -82,6 +92,9 @@ public:
     // A zero-filled block of count x size bytes (0 counts as 1 for each);
     // 64 KB or more fails with "internal error".
     block alloc_zeroed(std::uint32_t count, std::uint32_t size);
+    // The same block read at `offset` from the start of the file: what
+    // alloc_zeroed() and read_at() give, the bytes a short read misses zero.
+    file_block read_block(std::uint64_t offset, std::uint32_t count, std::uint32_t size);
 
     // Ends the run with `status`, writing "nelist fail: " and the message to
     // standard output unless -EXPORTS or -DESCRIPTION is in force.

@@ -43,15 +43,13 @@ void list_segment_relocations(listing& run, fixup_line& last_fixup, fixup_target
     // No block reaches 64 KB: the last byte of a 64 KB segment stays outside
     // the image.
     const auto image_length = static_cast<std::uint16_t>(std::min<std::uint32_t>(data_length, 0xFFFF));
-    block image_bytes = run.alloc_zeroed(image_length, 1);
-    run.read_at(image_bytes.data(), data_at, image_length);
-    segment_image image(std::move(image_bytes));
+    file_block image_bytes = run.read_block(data_at, image_length, 1);
+    segment_image image(std::move(image_bytes.bytes), image_bytes.size);
 
-    block records = run.alloc_zeroed(count, ne::relocation_record::SIZE);
-    run.read_at(records, records_at + 2);
+    const file_block records = run.read_block(records_at + 2, count, ne::relocation_record::SIZE);
 
     fixup_lines lines(run, targets, image, segment_number);
-    segment_fixups(run, last_fixup, image).walk_fixups(records, lines);
+    segment_fixups(run, last_fixup, image).walk_fixups(records.view(), lines);
     if (segment_number == run.entries.gp_segment) list_gp_table(run, image);
 }
 

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <memory>
 
 #include "neformat/byte_view.h"
 
@@ -15,9 +16,14 @@ inline constexpr std::uint16_t CHAIN_END = 0xFFFF;
 
 class segment_image {
 public:
-    explicit segment_image(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    segment_image(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {}
+    // A copy of `bytes`, which stay as they are.
+    explicit segment_image(ne::byte_view bytes)
+        : bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size())), size_(bytes.size()) {
+        if (!bytes.empty()) std::memcpy(bytes_.get(), bytes.data(), bytes.size());
+    }
 
-    ne::byte_view view() const { return ne::byte_view(bytes_); }
+    ne::byte_view view() const { return ne::byte_view(bytes_.get(), size_); }
 
     std::uint8_t byte_at(std::uint32_t offset) const { return view().u8(offset).value_or(0); }
     std::uint16_t word_at(std::uint32_t offset) const {
@@ -36,10 +42,11 @@ public:
 
 private:
     void set_byte(std::uint32_t offset, std::uint8_t value) {
-        if (offset < bytes_.size()) bytes_[offset] = value;
+        if (offset < size_) bytes_[offset] = value;
     }
 
-    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_;
 };
 
 }  // namespace nelist

@@ -229,6 +229,25 @@ TEST(DamagedFiles, EntryTableEndingBeforeItsTerminator) {
                           "", 0}));
 }
 
+TEST(DamagedFiles, RecordsCutByTheEndOfTheFile) {
+    // The bytes the file does not hold read as zeros: the second record
+    // loses its target, the third is all zeros (a BYT reference to offset 0
+    // of segment 0 at location 0000), and its chain is walked as any other.
+    ne_builder b;
+    b.program("TEST").module_ref("kernel");
+    b.add_segment(code_segment(0x10, 0xFF)
+                      .word(0x00, 0x000C)
+                      .reloc(import_ordinal(NR_STYPE_OFFSET, 0x04, 1, 5))
+                      .reloc(import_ordinal(NR_STYPE_FAR_POINTER, 0x08, 1, 6))
+                      .reloc(import_ordinal(NR_STYPE_OFFSET, 0x0A, 1, 7)));
+    ne_image image = b.build_image();
+    image.file.resize(image.file.size() - ne::relocation_record::SIZE - 4);
+    EXPECT_EQ(list(image.file, {"-NOB"}),
+              program_listing(image, "\tKERNEL\n",
+                              reloc_line(1, 0x04, "[m] KERNEL 5\tOFF") + reloc_line(1, 0x08, "[m]  0\tPTR") +
+                                  reloc_line(1, 0x00, "[s] 0 0000\tBYT") + reloc_line(1, 0x0C, "[s] 0 0000\tBYT")));
+}
+
 TEST(DamagedFiles, SegmentOf64KB) {
     // A stored length of 0: the records follow 65536 bytes of data, of which
     // the image holds all but the last byte.
