@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "nepeek/import_lookup.h"
@@ -75,43 +76,61 @@ bool add_import(report& run, const ne::relocation_record& record) {
 // module index and procedure word alone, since the tables and the import
 // name tree do not change while the section runs. So it is passed over
 // without forming its text and searching the tree for it. A record that
-// failed its checks is never kept, and prints its line each time. The
-// records are kept in sets of two, the one met last first; the sets take the
-// same room whatever the file holds.
-class recent_imports {
+// failed its checks is never kept, and prints its line each time. Every
+// record kept is kept for the rest of the section (an open-addressing set,
+// at most half full), so that a file whose segments share one block of
+// thousands of distinct imports costs one step per record, not one tree
+// search; the set holds one key per distinct import, beside its tree node.
+class added_imports {
 public:
     static std::uint64_t key(const ne::relocation_record& record) {
         return std::uint64_t{1} << 40 | std::uint64_t{record.target_type()} << 32 |
                std::uint64_t{record.nr_mod()} << 16 | record.nr_proc();
     }
     bool contains(std::uint64_t k) const {
-        const std::uint64_t* set = &slots_[set_of(k)];
-        return set[0] == k || set[1] == k;
+        for (std::size_t i = slot_of(k);; i = (i + 1) & mask()) {
+            if (slots_[i] == k) return true;
+            if (slots_[i] == 0) return false;
+        }
     }
     void remember(std::uint64_t k) {
-        std::uint64_t* set = &slots_[set_of(k)];
-        set[1] = set[0];
-        set[0] = k;
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        place(k);
+        ++count_;
     }
 
 private:
-    static constexpr unsigned SET_BITS = 11;
+    std::size_t mask() const { return slots_.size() - 1; }
     // Multiplying by 2^64 / golden ratio spreads the keys of neighbouring
-    // ordinals and name offsets evenly over the sets.
-    static std::size_t set_of(std::uint64_t k) {
-        return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15u) >> (64 - SET_BITS)) * 2;
+    // ordinals and name offsets evenly over the slots.
+    std::size_t slot_of(std::uint64_t k) const {
+        return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15u) >> 32) & mask();
     }
-    std::array<std::uint64_t, std::size_t{2} << SET_BITS> slots_{};  // 0: empty
+    void place(std::uint64_t k) {
+        std::size_t i = slot_of(k);
+        while (slots_[i] != 0) i = (i + 1) & mask();
+        slots_[i] = k;
+    }
+    void grow() {
+        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        for (std::uint64_t k : old) {
+            if (k != 0) place(k);
+        }
+    }
+
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1024, 0);  // 0: empty
+    std::size_t count_ = 0;
 };
 
-void add_record(report& run, recent_imports& recent, ne::byte_view bytes) {
+void add_record(report& run, added_imports& added, ne::byte_view bytes) {
     ne::relocation_record record;
     ne::decode_relocation_record(bytes, record);
     const std::uint8_t target = record.target_type();
     if (target != ne::NR_IMPORT_ORDINAL && target != ne::NR_IMPORT_NAME) return;
-    const std::uint64_t k = recent_imports::key(record);
-    if (recent.contains(k)) return;
-    if (add_import(run, record)) recent.remember(k);
+    const std::uint64_t k = added_imports::key(record);
+    if (added.contains(k)) return;
+    if (add_import(run, record)) added.remember(k);
 }
 
 // The records are read a block at a time. A block that the file cannot give
@@ -119,7 +138,7 @@ void add_record(report& run, recent_imports& recent, ne::byte_view bytes) {
 // end of the file are handled and the end is reported where it comes.
 constexpr unsigned RECORDS_PER_BLOCK = 256;
 
-void read_segment_imports(report& run, recent_imports& recent, const ne::segment_entry& segment) {
+void read_segment_imports(report& run, added_imports& added, const ne::segment_entry& segment) {
     const std::uint32_t length = segment.ns_cbseg != 0 ? segment.ns_cbseg : 0x10000u;
     run.exe_seek(std::uint64_t{ne::segment_file_offset(segment, run.image.header.ne_align)} + length);
     std::array<std::uint8_t, 2> count_bytes{};
@@ -132,13 +151,13 @@ void read_segment_imports(report& run, recent_imports& recent, const ne::segment
         const std::uint64_t block_start = run.image.position;
         if (run.exe_try_read(block.data(), records * SIZE)) {
             for (unsigned i = 0; i < records; ++i) {
-                add_record(run, recent, ne::byte_view(block.data() + i * SIZE, SIZE));
+                add_record(run, added, ne::byte_view(block.data() + i * SIZE, SIZE));
             }
         } else {
             run.exe_seek(block_start);
             for (unsigned i = 0; i < records; ++i) {
                 run.exe_read(block.data(), SIZE);
-                add_record(run, recent, ne::byte_view(block.data(), SIZE));
+                add_record(run, added, ne::byte_view(block.data(), SIZE));
             }
         }
         done += records;
@@ -160,11 +179,11 @@ void list_imported_references(report& run) {
         run.out.str("   UNKNOWN -- THIS IS A SELF LOADING APPLICATION\n");
         return;
     }
-    recent_imports recent;
+    added_imports added;
     for (std::uint16_t number = 1; number != 0 && number <= h.ne_cseg; ++number) {
         const ne::segment_entry segment = run.image.segment(number);
         if ((segment.ns_flags & ne::NS_RELOCINFO) == 0 || segment.ns_sector == 0) continue;
-        read_segment_imports(run, recent, segment);
+        read_segment_imports(run, added, segment);
     }
     if (run.referenced_name_tree == nullptr) return;
     run.out.str("Imported references\n\n");
