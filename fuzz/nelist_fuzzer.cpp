@@ -21,26 +21,9 @@ namespace {
 
 std::optional<std::size_t> pinned_mode;
 
-// A checked_sink that also notes any control character but a tab or a line end.
-class listing_sink : public nelist_fuzz::checked_sink {
-public:
-    void reset() {
-        checked_sink::reset();
-        has_control_ = false;
-    }
-    bool has_control() const { return has_control_; }
-
-protected:
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        for (std::streamsize i = 0; i < count; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\0') || c == 0x7F) has_control_ = true;
-        }
-        return checked_sink::xsputn(text, count);
-    }
-
-private:
-    bool has_control_ = false;
+// A listing's fields are separated by tabs.
+struct listing_sink : nelist_fuzz::checked_sink {
+    listing_sink() : checked_sink(true) {}
 };
 
 [[noreturn]] void finding(const char* what) {

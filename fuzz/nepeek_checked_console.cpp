@@ -16,14 +16,6 @@ void check_sink(const char* target, const report_sink& sink, const char* nul, co
 
 }  // namespace
 
-std::streamsize report_sink::xsputn(const char* text, std::streamsize count) {
-    for (std::streamsize i = 0; i < count; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\n' && c != '\0') || c == 0x7F) has_control_ = true;
-    }
-    return checked_sink::xsputn(text, count);
-}
-
 void finding(const char* target, const char* what) {
     std::fprintf(stderr, "%s fuzzer: %s\n", target, what);
     std::abort();

@@ -14,20 +14,9 @@
 
 namespace nepeek_fuzz {
 
-// A checked_sink that also notes any control character but a line end.
-class report_sink : public nelist_fuzz::checked_sink {
-public:
-    void reset() {
-        checked_sink::reset();
-        has_control_ = false;
-    }
-    bool has_control() const { return has_control_; }
-
-protected:
-    std::streamsize xsputn(const char* text, std::streamsize count) override;
-
-private:
-    bool has_control_ = false;
+// A report holds no tabs.
+struct report_sink : nelist_fuzz::checked_sink {
+    report_sink() : checked_sink(false) {}
 };
 
 // Reports what the run broke, prefixed with the target's name, and aborts.
