@@ -9,10 +9,6 @@ namespace nelist_test {
 
 const std::string BANNER = "Windows Segmented-Executable (NE) Dumper version 1.35\n\n";
 
-void PrintTo(const run_result& r, std::ostream* os) {
-    *os << "\n--- status " << r.status << "\n--- stdout\n" << r.out << "--- stderr\n" << r.err << "---";
-}
-
 namespace {
 
 run_result run(std::vector<std::string> args, io::file_system& files) {

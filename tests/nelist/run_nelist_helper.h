@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "tests/builder/ne_builder.h"
+#include "tests/support/run_result.h"
 
 namespace nelist_test {
 
-struct run_result {
-    std::string out;
-    std::string err;
-    int status = -1;
-
-    bool operator==(const run_result&) const = default;
-};
-
-void PrintTo(const run_result& r, std::ostream* os);
+using tool_test::run_result;
 
 // Lists `file` stored under `name`, with the options before the name.
 run_result list(const nebuild::bytes& file, std::vector<std::string> options = {},

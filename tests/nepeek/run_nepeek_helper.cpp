@@ -9,10 +9,6 @@ namespace nepeek_test {
 
 const std::string BANNER = "NEPEEK: 4.0\n\n\n";
 
-void PrintTo(const run_result& r, std::ostream* os) {
-    *os << "\n--- status " << r.status << "\n--- stdout\n" << r.out << "--- stderr\n" << r.err << "---";
-}
-
 run_result run_args(std::vector<std::string> args, io::memory_files& files, const environment& env) {
     args.insert(args.begin(), "nepeek");
     std::ostringstream out, err;

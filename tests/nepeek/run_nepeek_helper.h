@@ -9,18 +9,11 @@
 
 #include "io/input_file.h"
 #include "tests/builder/ne_builder.h"
+#include "tests/support/run_result.h"
 
 namespace nepeek_test {
 
-struct run_result {
-    std::string out;
-    std::string err;
-    int status = -1;
-
-    bool operator==(const run_result&) const = default;
-};
-
-void PrintTo(const run_result& r, std::ostream* os);
+using tool_test::run_result;
 
 // The banner and the two empty lines that open a report.
 extern const std::string BANNER;
