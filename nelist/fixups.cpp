@@ -197,7 +197,12 @@ char8_t* fixup_targets::write_segment_target(char8_t* at, const fixup_line& line
 }
 
 char8_t* fixup_targets::write_kept_target(char8_t* at, const fixup_line& line, const target_text_cache::entry& kept) {
-    std::memcpy(at, kept.text, target_text_cache::TEXT_ROOM);
+    // Most targets fit in the first piece.
+    constexpr std::size_t FIRST_PIECE = 24;
+    std::memcpy(at, kept.text, FIRST_PIECE);
+    if (kept.size > FIRST_PIECE) {
+        std::memcpy(at + FIRST_PIECE, kept.text + FIRST_PIECE, target_text_cache::TEXT_ROOM - FIRST_PIECE);
+    }
     at += kept.size;
     return line.kind == 'm' ? io::write_dec(at, line.second) : at;
 }

@@ -80,13 +80,14 @@ public:
     static char8_t* write_segment_target(char8_t* at, const fixup_line& line);
 
 private:
-    // What the kept text of a line depends on: its kind, the module or
-    // entry, and for an `m` line whether it names the file's own module.
+    // What the kept text of a line depends on: the record's target type and
+    // its target bytes, all but the ordinal of an import by ordinal, which
+    // is written after the text. (The record's target is all a line's
+    // target is made from.)
     static std::uint64_t kept_text_key(const fixup_line& line) {
-        const bool own_module = line.first == OWN_MODULE && line.record.target_type() == ne::NR_INTERNAL_REF;
-        const std::uint64_t second = line.kind == 'm' ? 0 : line.second;
-        return static_cast<std::uint8_t>(line.kind) | std::uint64_t{line.first} << 8 | second << 24 |
-               std::uint64_t{own_module} << 40;
+        const ne::relocation_record& r = line.record;
+        const std::uint64_t high = r.target_type() == ne::NR_IMPORT_ORDINAL ? 0 : r.target_high;
+        return r.target_type() | std::uint64_t{r.target_low} << 8 | high << 24;
     }
     const target_text_cache::entry* keep_text(const fixup_line& line, std::uint64_t key);
     std::string_view module_text(const fixup_line& line) const;
