@@ -8,19 +8,13 @@
 #include "common/console.h"
 #include "common/file_names.h"
 #include "neformat/name_table.h"
+#include "nepeek/names.h"
 
 namespace nepeek {
 
 namespace {
 
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
-
-// A name of a name table as a text: its length-prefixed characters up to
-// the first zero byte, if one is among them.
-std::string_view name_text(ne::byte_view name) {
-    const std::string_view chars = name.chars();
-    return chars.substr(0, chars.find('\0'));
-}
 
 // The module the lines name: the resident table's first entry, which is the
 // module name, upper-cased. A table without one leaves the name under which
@@ -29,26 +23,13 @@ std::string module_name(const report& run) {
     const ne::name_table_step first = ne::read_name_table_entry(run.image.resident_names, 0);
     std::string module;
     if (first.kind == ne::name_step::entry) {
-        module = name_text(first.entry.name);
+        module = up_to_nul(first.entry.name);
     } else {
         std::array<char, EXE_NAME_SIZE> base{};
         module = common::base_name(base, run.exe_name());
     }
     common::upper_case(module.data());
     return module;
-}
-
-// Calls `each` with every entry after a table's first (the module name or
-// the description), up to the zero length byte. A table whose bytes end
-// before that byte ends with its last whole entry.
-template <typename Each>
-void for_each_export(ne::byte_view table, Each each) {
-    ne::name_table_step step = ne::read_name_table_entry(table, 0);
-    if (step.kind != ne::name_step::entry) return;
-    for (step = ne::read_name_table_entry(table, step.next); step.kind == ne::name_step::entry;
-         step = ne::read_name_table_entry(table, step.next)) {
-        each(step.entry);
-    }
 }
 
 // Adds a node without a value for `key`, unless the tree holds the key
@@ -81,14 +62,14 @@ void write_import_file(report& run) {
     // these keys are left out of the file unless the name begins with a
     // digit.
     for_each_export(run.image.resident_names, [&](const ne::name_table_entry& entry) {
-        const std::string_view name = name_text(entry.name);
+        const std::string_view name = up_to_nul(entry.name);
         std::string key = module;
         key.append(".").append(name).append("=").append(name);
         collect(run, key);
     });
     for_each_export(run.image.nonresident_names, [&](const ne::name_table_entry& entry) {
         std::string key = module;
-        key.append(".").append(five_digits(entry.ordinal)).append("=").append(name_text(entry.name));
+        key.append(".").append(five_digits(entry.ordinal)).append("=").append(up_to_nul(entry.name));
         collect(run, key);
     });
 
