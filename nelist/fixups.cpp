@@ -14,14 +14,16 @@ namespace nelist {
 
 void segment_fixups::walk_fixups(ne::byte_view records, fixup_receiver& receiver) { walk(records, receiver); }
 
-void segment_fixups::walk_fixups(ne::byte_view records, fixup_lines& lines) { walk(records, lines); }
+// Every call inlined, so that a record's values go from the walk to the
+// text of its line without a trip through memory.
+[[gnu::flatten]] void segment_fixups::walk_fixups(ne::byte_view records, fixup_lines& lines) { walk(records, lines); }
 
 namespace {
 
-// The kind and the two target values of the record's line, stored in
-// `line`; false for an operating-system fixup, which has no line.
-bool take_target(fixup_line& line, const std::vector<entry_slot>& slots) {
-    const ne::relocation_record& r = line.record;
+// The record's line, stored in `line` with its kind and two target values;
+// false for an operating-system fixup, which has no line.
+bool take_target(fixup_line& line, const ne::relocation_record& r, const std::vector<entry_slot>& slots) {
+    line.record = r;
     switch (r.target_type()) {
     case ne::NR_INTERNAL_REF:
         if (r.nr_segno() != ne::NR_MOVABLE_SEGMENT) {
@@ -51,31 +53,33 @@ bool take_target(fixup_line& line, const std::vector<entry_slot>& slots) {
 template <typename receiver_type>
 void segment_fixups::walk(ne::byte_view records, receiver_type& receiver) {
     const std::vector<entry_slot>& slots = run_.entries.entry_slots;
-    // Each record is decoded in place: it is the one its line shows, and the
-    // chain lines after it show it again.
-    ne::relocation_record& r = last_fixup_.record;
+    // The last record line, kept here while the segment is walked: its
+    // chain lines show it again.
+    fixup_line line = last_fixup_;
+    ne::relocation_record r;
     for (std::size_t at = 0; ne::decode_relocation_record(records.tail(at), r);
          at += ne::relocation_record::SIZE) {
         // Taken before the record's own line can rewrite the location.
         const std::uint16_t next = image_.link_at(r.nr_soff);
         // An operating-system fixup has no line, and its chain would only
         // repeat the target of some earlier record.
-        if (!take_target(last_fixup_, slots)) continue;
-        found(r.nr_soff, receiver);
+        if (!take_target(line, r, slots)) continue;
+        found(r.nr_soff, line, receiver);
         if (!r.additive()) {
             visited_.set(r.nr_soff);
             // Most records are alone at their location.
-            if (next != CHAIN_END && !visited_.test(next)) walk_chain(next, receiver);
+            if (next != CHAIN_END && !visited_.test(next)) walk_chain(next, line, receiver);
         }
     }
+    last_fixup_ = line;
 }
 
 template <typename receiver_type>
-void segment_fixups::walk_chain(std::uint16_t next, receiver_type& receiver) {
+void segment_fixups::walk_chain(std::uint16_t next, const fixup_line& line, receiver_type& receiver) {
     for (std::uint16_t location = next; location != CHAIN_END && !visited_.test(location);) {
         visited_.set(location);
         const std::uint16_t link = image_.link_at(location);
-        found(location, receiver);
+        found(location, line, receiver);
         // The first chained location is listed even at offset 0; a later
         // link of 0 ends the chain.
         if (link == 0) break;
@@ -84,8 +88,8 @@ void segment_fixups::walk_chain(std::uint16_t next, receiver_type& receiver) {
 }
 
 template <typename receiver_type>
-void segment_fixups::found(std::uint16_t location, receiver_type& receiver) {
-    const ne::relocation_record& record = last_fixup_.record;
+void segment_fixups::found(std::uint16_t location, const fixup_line& line, receiver_type& receiver) {
+    const ne::relocation_record& record = line.record;
     if (record.nr_stype == ne::NR_STYPE_SEGMENT) {
         // The loader stores the selector here: the segment number (or the
         // module index's low byte), sign-extended so the movable marker
@@ -94,7 +98,7 @@ void segment_fixups::found(std::uint16_t location, receiver_type& receiver) {
         auto low_byte = static_cast<std::int8_t>(record.target_low & 0xFF);
         image_.set_word(location, static_cast<std::uint16_t>(static_cast<std::int16_t>(low_byte)));
     }
-    receiver.fixup(location, last_fixup_);
+    receiver.fixup(location, line);
 }
 
 fixup_lines::fixup_lines(listing& run, fixup_targets& targets, const segment_image& image,

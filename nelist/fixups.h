@@ -117,11 +117,11 @@ private:
     template <typename receiver_type>
     void walk(ne::byte_view records, receiver_type& receiver);
     template <typename receiver_type>
-    void walk_chain(std::uint16_t next, receiver_type& receiver);
-    // The line for `location` that last_fixup_ shows: a record's own line,
-    // or a chained location's, which repeats it.
+    void walk_chain(std::uint16_t next, const fixup_line& line, receiver_type& receiver);
+    // The line for `location` that `line` shows: a record's own line, or a
+    // chained location's, which repeats it.
     template <typename receiver_type>
-    void found(std::uint16_t location, receiver_type& receiver);
+    void found(std::uint16_t location, const fixup_line& line, receiver_type& receiver);
 
     listing& run_;
     fixup_line& last_fixup_;

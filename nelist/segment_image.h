@@ -33,7 +33,11 @@ public:
         return word_at(offset) | static_cast<std::uint32_t>(word_at(offset + 2)) << 16;
     }
     // The word of a chain at `offset`; a word not wholly read ends the chain.
-    std::uint16_t link_at(std::uint32_t offset) const { return view().u16(offset).value_or(CHAIN_END); }
+    // (Every record's location is read, so this one test is the whole check.)
+    std::uint16_t link_at(std::uint32_t offset) const {
+        if (std::size_t{offset} + 2 > size_) return CHAIN_END;
+        return static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
+    }
 
     void set_word(std::uint32_t offset, std::uint16_t value) {
         set_byte(offset, static_cast<std::uint8_t>(value & 0xFF));
