@@ -4,7 +4,6 @@
 
 #include <bitset>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,8 +24,6 @@ class segment_image;
 
 // The module value of an `m` line that names the file's own module.
 inline constexpr std::uint16_t OWN_MODULE = 0xFFFF;
-// The kind given for a chained location: it repeats the last record's line.
-inline constexpr char CHAIN_LINE = '-';
 
 // What the last record line showed: its kind letter (s, i, m or n), its two
 // target values and the record.
