@@ -127,7 +127,7 @@ bytes bare_minimum() {
 bytes library_with_resources() {
     ne_builder b;
     b.dll("RESLIB").exetyp(ne::NE_EXETYP_WINDOWS).add_segment(code_segment(0x10));
-    version_spec version;
+    version_description version;
     version.file_version = {3, 10, 0, 103};
     version.languages = {{"040904E4", {{"CompanyName", "Fuzzed"}, {"FileVersion", "3.10"}}},
                          {"040704E4", {{"FileDescription", "Bibliothek"}, {"Empty", ""}}}};

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     b.fixed_entries(1, {{0x0000}, {0x0008}}).movable_entries({{1, 0x0020}});
     b.resident_name("WEP", 1).nonresident_name("SampleInit", 2).nonresident_name("SampleWork", 3);
 
-    version_spec version;
+    version_description version;
     version.file_version = {1, 0, 0, 1};
     version.product_version = {1, 0, 0, 0};
     version.languages = {{"040904E4",

@@ -158,21 +158,21 @@ void os2_resources::add_to(ne_builder& builder) const {
     builder.resources([layout](std::uint32_t) { return layout; });
 }
 
-version_block_spec version_string(const std::string& key, const std::string& text) {
-    version_block_spec block;
+version_block_description version_string(const std::string& key, const std::string& text) {
+    version_block_description block;
     block.key = key;
     put_text(block.value, text);
     put_u8(block.value, 0);
     return block;
 }
 
-bytes encode_version_block(const version_block_spec& block) {
+bytes encode_version_block(const version_block_description& block) {
     bytes out(4, 0);
     put_text(out, block.key);
     if (!block.key_without_nul) put_u8(out, 0);
     if (!block.value.empty() || !block.children.empty()) pad4(out);
     out.insert(out.end(), block.value.begin(), block.value.end());
-    for (const version_block_spec& child : block.children) {
+    for (const version_block_description& child : block.children) {
         pad4(out);
         bytes encoded = encode_version_block(child);
         out.insert(out.end(), encoded.begin(), encoded.end());
@@ -183,8 +183,8 @@ bytes encode_version_block(const version_block_spec& block) {
     return out;
 }
 
-version_block_spec version_tree(const version_spec& spec) {
-    version_block_spec root;
+version_block_description version_tree(const version_description& described) {
+    version_block_description root;
     root.key = "VS_VERSION_INFO";
     auto version_words = [&](const std::array<std::uint16_t, 4>& v) {
         put_u32(root.value, static_cast<std::uint32_t>(v[0]) << 16 | v[1]);
@@ -192,24 +192,24 @@ version_block_spec version_tree(const version_spec& spec) {
     };
     put_u32(root.value, 0xFEEF04BD);  // signature
     put_u32(root.value, 0x00010000);  // structure version
-    version_words(spec.file_version);
-    version_words(spec.product_version);
+    version_words(described.file_version);
+    version_words(described.product_version);
     put_u32(root.value, 0x3F);        // flags mask
     put_u32(root.value, 0);           // flags
     put_u32(root.value, 0x00010001);  // DOS with 16-bit Windows
-    put_u32(root.value, spec.file_type);
+    put_u32(root.value, described.file_type);
     put_u32(root.value, 0);           // subtype
     put_u32(root.value, 0);           // date, high and low
     put_u32(root.value, 0);
 
-    version_block_spec strings;
+    version_block_description strings;
     strings.key = "StringFileInfo";
-    version_block_spec translations;
+    version_block_description translations;
     translations.key = "VarFileInfo";
-    version_block_spec translation;
+    version_block_description translation;
     translation.key = "Translation";
-    for (const version_language_spec& language : spec.languages) {
-        version_block_spec table;
+    for (const version_language_description& language : described.languages) {
+        version_block_description table;
         table.key = language.key;
         for (const auto& [key, text] : language.strings) table.children.push_back(version_string(key, text));
         strings.children.push_back(table);
@@ -219,7 +219,7 @@ version_block_spec version_tree(const version_spec& spec) {
         put_u16(translation.value, static_cast<std::uint16_t>(code & 0xFFFF));
     }
     translations.children.push_back(translation);
-    if (spec.var_file_info_first) {
+    if (described.var_file_info_first) {
         root.children = {translations, strings};
     } else {
         root.children = {strings, translations};
@@ -227,7 +227,7 @@ version_block_spec version_tree(const version_spec& spec) {
     return root;
 }
 
-bytes version_resource(const version_spec& spec) { return encode_version_block(version_tree(spec)); }
+bytes version_resource(const version_description& described) { return encode_version_block(version_tree(described)); }
 
 namespace {
 
@@ -236,7 +236,7 @@ constexpr std::size_t FONT_DIRECTORY_ENTRY_SIZE = 113;  // the header up to dfBi
 
 }  // namespace
 
-bytes font_resource(const font_spec& font) {
+bytes font_resource(const font_description& font) {
     bytes header(FONT_HEADER_SIZE, 0);
     set_u16(header, 0, 0x0200);  // dfVersion
     const std::string copyright = "Fixture font";
@@ -276,10 +276,10 @@ bytes font_resource(const font_spec& font) {
     return out;
 }
 
-bytes font_directory(const std::vector<font_spec>& fonts) {
+bytes font_directory(const std::vector<font_description>& fonts) {
     bytes out;
     put_u16(out, static_cast<std::uint16_t>(fonts.size()));
-    for (const font_spec& font : fonts) {
+    for (const font_description& font : fonts) {
         put_u16(out, font.id);
         bytes resource = font_resource(font);
         out.insert(out.end(), resource.begin(), resource.begin() + FONT_DIRECTORY_ENTRY_SIZE);
@@ -290,15 +290,15 @@ bytes font_directory(const std::vector<font_spec>& fonts) {
     return out;
 }
 
-ne_builder font_file(const std::string& module_name, const std::vector<font_spec>& fonts) {
+ne_builder font_file(const std::string& module_name, const std::vector<font_description>& fonts) {
     ne_builder b;
     std::string description = "FONTRES 100,96,96 : " + (fonts.empty() ? module_name : fonts.front().face);
-    for (const font_spec& font : fonts) description += " " + std::to_string(font.points);
+    for (const font_description& font : fonts) description += " " + std::to_string(font.points);
     b.dll(module_name).description(description).expver(0x0300);
     windows_resources resources;
     resources.add({ne::RT_FONTDIR, "FONTDIR", font_directory(fonts),
                    ne::RESOURCE_MOVEABLE | ne::RESOURCE_PRELOAD | 0x0C00});
-    for (const font_spec& font : fonts) {
+    for (const font_description& font : fonts) {
         resources.add({ne::RT_FONT, font.id, font_resource(font),
                        ne::RESOURCE_MOVEABLE | ne::RESOURCE_PURE | 0x1C00});
     }

@@ -102,32 +102,32 @@ private:
 };
 
 // One block of a version resource; the lengths are computed unless given.
-struct version_block_spec {
+struct version_block_description {
     std::string key;
     bytes value;
-    std::vector<version_block_spec> children;
+    std::vector<version_block_description> children;
     std::optional<std::uint16_t> total_length;
     std::optional<std::uint16_t> value_length;
     bool key_without_nul = false;  // the key runs to the block's end
 };
 
 // A string block: the text with its NUL, the value length counting it.
-version_block_spec version_string(const std::string& key, const std::string& text);
+version_block_description version_string(const std::string& key, const std::string& text);
 
 // A block's bytes, padding counted from the block's own start (so blocks
 // must begin at a multiple of 4 in the resource, as the root and the padded
 // children do).
-bytes encode_version_block(const version_block_spec& block);
+bytes encode_version_block(const version_block_description& block);
 
-struct version_language_spec {
+struct version_language_description {
     std::string key;  // 8 hexadecimal digits, language and code page
     std::vector<std::pair<std::string, std::string>> strings;
 };
 
-struct version_spec {
+struct version_description {
     std::array<std::uint16_t, 4> file_version{1, 0, 0, 0};
     std::array<std::uint16_t, 4> product_version{1, 0, 0, 0};
-    std::vector<version_language_spec> languages;
+    std::vector<version_language_description> languages;
     bool var_file_info_first = false;
     std::uint32_t file_type = 2;  // a DLL
 };
@@ -135,22 +135,22 @@ struct version_spec {
 // The block tree of a version resource ("VS_VERSION_INFO" with its 52-byte
 // fixed information, "StringFileInfo" and "VarFileInfo"), to be changed
 // before encoding, and its bytes.
-version_block_spec version_tree(const version_spec& spec);
-bytes version_resource(const version_spec& spec);
+version_block_description version_tree(const version_description& described);
+bytes version_resource(const version_description& described);
 
 // A raster font resource (FNT 2.0 header, one character, face name) and the
 // font directory that lists fonts by their FONT ids.
-struct font_spec {
+struct font_description {
     std::uint16_t id = 1;
     std::string face = "Sample";
     std::uint16_t points = 10;
     std::uint16_t pixel_height = 13;
 };
-bytes font_resource(const font_spec& font);
-bytes font_directory(const std::vector<font_spec>& fonts);
+bytes font_resource(const font_description& font);
+bytes font_directory(const std::vector<font_description>& fonts);
 
 // A font file in the shape of a real one: a library without segments whose
 // resources are a FONTDIR and one FONT per font.
-ne_builder font_file(const std::string& module_name, const std::vector<font_spec>& fonts);
+ne_builder font_file(const std::string& module_name, const std::vector<font_description>& fonts);
 
 }  // namespace nebuild

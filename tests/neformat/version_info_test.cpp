@@ -25,15 +25,15 @@ std::vector<std::string> strings_of(const ne::version_info& info) {
     return lines;
 }
 
-version_spec two_languages() {
-    version_spec spec;
-    spec.file_version = {3, 10, 0, 103};
-    spec.product_version = {3, 10, 0xFFFF, 0};
-    spec.languages = {
+version_description two_languages() {
+    version_description described;
+    described.file_version = {3, 10, 0, 103};
+    described.product_version = {3, 10, 0xFFFF, 0};
+    described.languages = {
         {"040904E4", {{"CompanyName", "Example Software"}, {"FileVersion", "3.10"}, {"Comments", ""}}},
         {"040704E4", {{"CompanyName", "Beispiel"}}},
     };
-    return spec;
+    return described;
 }
 
 const std::vector<std::string> TWO_LANGUAGES = {
@@ -44,9 +44,9 @@ const std::vector<std::string> TWO_LANGUAGES = {
 TEST(VersionInfo, FixedInformationAndEveryLanguageInEitherOrder) {
     for (bool var_first : {false, true}) {
         SCOPED_TRACE(var_first);
-        version_spec spec = two_languages();
-        spec.var_file_info_first = var_first;
-        bytes resource = version_resource(spec);
+        version_description described = two_languages();
+        described.var_file_info_first = var_first;
+        bytes resource = version_resource(described);
         auto info = ne::decode_version_info(resource);
         ASSERT_TRUE(info);
         EXPECT_TRUE(info->has_fixed_info);
@@ -69,13 +69,13 @@ TEST(VersionInfo, PaddingCountsFromTheResourceStart) {
 }
 
 TEST(VersionInfo, NotAVersionResource) {
-    version_block_spec other = version_tree(two_languages());
+    version_block_description other = version_tree(two_languages());
     other.key = "VS_VERSION_INF";
     EXPECT_FALSE(ne::decode_version_info(encode_version_block(other)));
     EXPECT_FALSE(ne::decode_version_info(bytes{}));
     EXPECT_FALSE(ne::decode_version_info(bytes{0x10, 0x00}));
     // A root without its NUL.
-    version_block_spec no_nul = version_tree(two_languages());
+    version_block_description no_nul = version_tree(two_languages());
     no_nul.key_without_nul = true;
     no_nul.value.clear();
     no_nul.children.clear();
@@ -83,7 +83,7 @@ TEST(VersionInfo, NotAVersionResource) {
 }
 
 TEST(VersionInfo, FixedInformationMissingOrWithoutSignature) {
-    version_block_spec short_value = version_tree(two_languages());
+    version_block_description short_value = version_tree(two_languages());
     short_value.value.resize(51);
     const bytes short_bytes = encode_version_block(short_value);
     auto info = ne::decode_version_info(short_bytes);
@@ -91,7 +91,7 @@ TEST(VersionInfo, FixedInformationMissingOrWithoutSignature) {
     EXPECT_FALSE(info->has_fixed_info);
     EXPECT_EQ(strings_of(*info), TWO_LANGUAGES);
 
-    version_block_spec unsigned_value = version_tree(two_languages());
+    version_block_description unsigned_value = version_tree(two_languages());
     unsigned_value.value[0] = 0xBE;
     const bytes unsigned_bytes = encode_version_block(unsigned_value);
     info = ne::decode_version_info(unsigned_bytes);
@@ -104,40 +104,40 @@ TEST(VersionInfo, FixedInformationMissingOrWithoutSignature) {
 TEST(VersionInfo, LyingLengthsEndTheWalk) {
     struct damage_case {
         std::string name;
-        std::function<void(version_block_spec&)> damage;
+        std::function<void(version_block_description&)> damage;
         std::vector<std::string> kept;
     };
-    auto string_file_info = [](version_block_spec& root) -> version_block_spec& { return root.children[0]; };
+    auto string_file_info = [](version_block_description& root) -> version_block_description& { return root.children[0]; };
     const std::vector<damage_case> cases = {
         {"a string longer than its language",
-         [&](version_block_spec& root) { string_file_info(root).children[0].children[1].total_length = 0x400; },
+         [&](version_block_description& root) { string_file_info(root).children[0].children[1].total_length = 0x400; },
          {"040904E4", "  CompanyName=Example Software", "040704E4", "  CompanyName=Beispiel"}},
         {"a string's value past its block",
-         [&](version_block_spec& root) { string_file_info(root).children[0].children[0].value_length = 0x80; },
+         [&](version_block_description& root) { string_file_info(root).children[0].children[0].value_length = 0x80; },
          {"040904E4", "040704E4", "  CompanyName=Beispiel"}},
         {"a string shorter than its header",
-         [&](version_block_spec& root) { string_file_info(root).children[1].children[0].total_length = 3; },
+         [&](version_block_description& root) { string_file_info(root).children[1].children[0].total_length = 3; },
          {"040904E4", "  CompanyName=Example Software", "  FileVersion=3.10", "  Comments=", "040704E4"}},
         {"a string of length 0",
-         [&](version_block_spec& root) { string_file_info(root).children[1].children[0].total_length = 0; },
+         [&](version_block_description& root) { string_file_info(root).children[1].children[0].total_length = 0; },
          {"040904E4", "  CompanyName=Example Software", "  FileVersion=3.10", "  Comments=", "040704E4"}},
         {"a key without its NUL",
-         [&](version_block_spec& root) {
+         [&](version_block_description& root) {
              auto& s = string_file_info(root).children[1].children[0];
              s.key_without_nul = true;
              s.value.clear();
          },
          {"040904E4", "  CompanyName=Example Software", "  FileVersion=3.10", "  Comments=", "040704E4"}},
         {"a language longer than StringFileInfo",
-         [&](version_block_spec& root) { string_file_info(root).children[1].total_length = 0x7000; },
+         [&](version_block_description& root) { string_file_info(root).children[1].total_length = 0x7000; },
          {"040904E4", "  CompanyName=Example Software", "  FileVersion=3.10", "  Comments="}},
         {"StringFileInfo longer than the root",
-         [&](version_block_spec& root) { string_file_info(root).total_length = 0xFFFF; },
+         [&](version_block_description& root) { string_file_info(root).total_length = 0xFFFF; },
          {}},
     };
     for (const damage_case& c : cases) {
         SCOPED_TRACE(c.name);
-        version_block_spec root = version_tree(two_languages());
+        version_block_description root = version_tree(two_languages());
         c.damage(root);
         const bytes encoded = encode_version_block(root);
         auto info = ne::decode_version_info(encoded);
@@ -151,7 +151,7 @@ TEST(VersionInfo, LyingLengthsEndTheWalk) {
 // A string's text ends at its NUL, and one whose value holds no NUL keeps all
 // its bytes; a block's trailing padding may be left out of its length.
 TEST(VersionInfo, ValuesAndPadding) {
-    version_block_spec root = version_tree(two_languages());
+    version_block_description root = version_tree(two_languages());
     auto& strings = root.children[0].children[0].children;
     strings[0].value = {'A', 'B', 0, 'C', 0};
     strings[1].value = {'x', 'y', 'z'};
@@ -163,7 +163,7 @@ TEST(VersionInfo, ValuesAndPadding) {
     EXPECT_EQ(strings_of(*info)[2], "  FileVersion=xyz");
 
     // A block that holds only its key may end before the key's padding.
-    version_block_spec bare;
+    version_block_description bare;
     bare.key = "StringFileInfo";  // 4 + 15 bytes: the value would start at 20
     bare.total_length = 19;
     const bytes bare_bytes = encode_version_block(bare);

@@ -40,12 +40,12 @@ TEST(Resources, FontWithoutSegmentsIsListed) {
 TEST(Resources, DllWithAVersionResource) {
     ne_builder b;
     b.dll("VERDLL").add_segment(code_segment(0x20)).resident_name("WEP", 1);
-    version_spec spec;
-    spec.languages = {{"040904E4", {{"CompanyName", "Example"}}}, {"040704E4", {{"CompanyName", "Beispiel"}}}};
+    version_description described;
+    described.languages = {{"040904E4", {{"CompanyName", "Example"}}}, {"040704E4", {{"CompanyName", "Beispiel"}}}};
     windows_resources r(4);
     r.add({ne::RT_ICON, 1, bytes(0x2E8, 0), 0x1010});
     r.add({ne::RT_GROUP_ICON, "APPICON", bytes(0x14, 0), 0x1030});
-    r.add({ne::RT_VERSION, 1, version_resource(spec), 0x0030});
+    r.add({ne::RT_VERSION, 1, version_resource(described), 0x0030});
     r.add_to(b);
     const ne_image image = b.build_image();
     const auto& at = image.resource_offsets;

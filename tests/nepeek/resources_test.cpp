@@ -30,11 +30,11 @@ ne_builder version_dll() {
 const std::string VERDLL_HEAD =
     BANNER + dll_title("verdll.dll") + DEFAULT_HEADER + exported_entry_points("   WEP (verdll.1)\n   Work (verdll.2)\n");
 
-version_spec two_languages() {
-    version_spec spec;
-    spec.file_version = {3, 10, 0, 103};
-    spec.product_version = {3, 10, 65535, 0};
-    spec.languages = {
+version_description two_languages() {
+    version_description described;
+    described.file_version = {3, 10, 0, 103};
+    described.product_version = {3, 10, 65535, 0};
+    described.languages = {
         {"040904E4",
          {{"CompanyName", "Example Software"},
           {"FileDescription", "Versioned library"},
@@ -42,14 +42,14 @@ version_spec two_languages() {
           {"OriginalFilename", "VERDLL.DLL"}}},
         {"040704E4", {{"CompanyName", "Beispiel GmbH"}, {"FileVersion", "3.10"}}},
     };
-    return spec;
+    return described;
 }
 
 // One language with two strings.
-version_spec short_version() {
-    version_spec spec = two_languages();
-    spec.languages = {{"040904E4", {{"CompanyName", "Example Software"}, {"FileVersion", "3.10"}}}};
-    return spec;
+version_description short_version() {
+    version_description described = two_languages();
+    described.languages = {{"040904E4", {{"CompanyName", "Example Software"}, {"FileVersion", "3.10"}}}};
+    return described;
 }
 
 const std::string TWO_LANGUAGES_INFO = version_information(
@@ -81,13 +81,13 @@ TEST(Resources, FontWithoutSegments) {
 TEST(Resources, VersionResourceWithSeveralLanguages) {
     for (bool var_first : {false, true}) {
         SCOPED_TRACE(var_first);
-        version_spec spec = two_languages();
-        spec.var_file_info_first = var_first;
+        version_description described = two_languages();
+        described.var_file_info_first = var_first;
         ne_builder b = version_dll();
         windows_resources r;
         r.add({ne::RT_ICON, 1, bytes(0x2E8, 0), 0x1010});
         r.add({ne::RT_GROUP_ICON, "APPICON", bytes(0x14, 0), 0x1030});
-        r.add({ne::RT_VERSION, 1, version_resource(spec), 0x0030});
+        r.add({ne::RT_VERSION, 1, version_resource(described), 0x0030});
         r.add_to(b);
         EXPECT_EQ(peek_dll(b),
                   (run_result{VERDLL_HEAD +
@@ -217,11 +217,11 @@ TEST(Resources, BeforeTheImportedReferences) {
 // Names from the file keep control characters out of the report.
 TEST(Resources, ControlCharactersInNamesAndStrings) {
     ne_builder b = version_dll();
-    version_spec spec;
-    spec.languages = {{"040904E4", {{"Key\x1b[2J", "Value\ttab\x7f"}}}};
+    version_description described;
+    described.languages = {{"040904E4", {{"Key\x1b[2J", "Value\ttab\x7f"}}}};
     windows_resources r;
     r.add({"T\nX", "N\x1b", bytes(0x10, 0)});
-    r.add({ne::RT_VERSION, 1, version_resource(spec)});
+    r.add({ne::RT_VERSION, 1, version_resource(described)});
     r.add_to(b);
     EXPECT_EQ(peek_dll(b),
               (run_result{VERDLL_HEAD +
@@ -237,12 +237,12 @@ TEST(Resources, ControlCharactersInNamesAndStrings) {
 // Keys that reach the value's column keep one dot; an empty value is empty.
 TEST(Resources, LongKeysAndEmptyValues) {
     ne_builder b = version_dll();
-    version_spec spec;
-    spec.languages = {{"040904E4",
+    version_description described;
+    described.languages = {{"040904E4",
                        {{std::string(38, 'K'), "a"}, {std::string(39, 'L'), "b"}, {std::string(45, 'M'), "c"},
                         {"Comments", ""}}}};
     windows_resources r;
-    r.add({ne::RT_VERSION, 1, version_resource(spec)});
+    r.add({ne::RT_VERSION, 1, version_resource(described)});
     r.add_to(b);
     EXPECT_EQ(peek_dll(b),
               (run_result{VERDLL_HEAD + resources("   VERSION      #1                        320 bytes  moveable\n") +
@@ -304,7 +304,7 @@ TEST(Resources, DamagedTablesAndVersionResources) {
                        "Warning: Version resource cut short by the end of the file.\n"},
         {"version block lies about its children",
          [](windows_resources&, resource&, resource& v) {
-             version_block_spec tree = version_tree(short_version());
+             version_block_description tree = version_tree(short_version());
              tree.children[0].children[0].children[0].total_length = 0x100;
              v.data = encode_version_block(tree);
          },
@@ -312,8 +312,8 @@ TEST(Resources, DamagedTablesAndVersionResources) {
          FIXED_LINES + "040904E4\nWarning: Version information damaged; the rest is not shown.\n"},
         {"version key without its NUL",
          [](windows_resources&, resource&, resource& v) {
-             version_block_spec tree = version_tree(short_version());
-             version_block_spec& s = tree.children[0].children[0].children[1];
+             version_block_description tree = version_tree(short_version());
+             version_block_description& s = tree.children[0].children[0].children[1];
              s.key_without_nul = true;
              s.value.clear();
              v.data = encode_version_block(tree);

@@ -40,10 +40,10 @@ struct dll_names {
 
 // The version resource's strings; the stored texts of a case have the same
 // lengths as the plain ones, so the resource has the same size.
-version_spec version_of(const dll_names& n) {
-    version_spec spec;
-    spec.languages = {{n.language, {{n.version_key, n.version_value}}}};
-    return spec;
+version_description version_of(const dll_names& n) {
+    version_description described;
+    described.languages = {{n.language, {{n.version_key, n.version_value}}}};
+    return described;
 }
 
 bytes dll_with(const dll_names& n) {
