@@ -36,7 +36,8 @@ public:
     // (Every record's location is read, so this one test is the whole check.)
     std::uint16_t link_at(std::uint32_t offset) const {
         if (std::size_t{offset} + 2 > size_) return CHAIN_END;
-        return static_cast<std::uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
+        const std::uint8_t* word = bytes_.get() + offset;
+        return static_cast<std::uint16_t>(word[0] | word[1] << 8);
     }
 
     void set_word(std::uint32_t offset, std::uint16_t value) {
