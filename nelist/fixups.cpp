@@ -117,9 +117,9 @@ void fixup_lines::fixup(std::uint16_t location, const fixup_line& line) {
     if (line.kind == 's') {
         at = fixup_targets::write_segment_target(start_line(out_.reserve(LINE_ROOM), location), line);
     } else {
-        const target_text_cache::entry* kept = targets_.kept_text(line);
-        if (!kept) return write_long_line(location, line);
-        at = fixup_targets::write_kept_target(start_line(out_.reserve(LINE_ROOM), location), line, *kept);
+        const target_text_cache::entry& kept = targets_.kept_text(line);
+        at = fixup_targets::write_kept_target(start_line(out_.reserve(LINE_ROOM), location), line, kept);
+        if (!at) return write_long_line(location, line);
     }
     out_.commit(end_line(at, location, line.record));
 }
@@ -187,8 +187,8 @@ std::size_t fixup_targets::kept_part_size(const fixup_line& line, const target_n
 
 void fixup_targets::write_target(io::text_output& out, const fixup_line& line) {
     if (line.kind == 's') return out.commit(write_segment_target(out.reserve(SHORT_TARGET_ROOM), line));
-    if (const target_text_cache::entry* kept = kept_text(line)) {
-        return out.commit(write_kept_target(out.reserve(SHORT_TARGET_ROOM), line, *kept));
+    if (char8_t* end = write_kept_target(out.reserve(SHORT_TARGET_ROOM), line, kept_text(line))) {
+        return out.commit(end);
     }
     const target_names names = names_of(line);
     io::line_writer piece(out, room(names));
@@ -205,24 +205,26 @@ char8_t* fixup_targets::write_kept_target(char8_t* at, const fixup_line& line, c
     constexpr std::size_t FIRST_PIECE = 24;
     std::memcpy(at, kept.text, FIRST_PIECE);
     if (kept.size > FIRST_PIECE) {
+        if (kept.size == target_text_cache::TOO_LONG) return nullptr;
         std::memcpy(at + FIRST_PIECE, kept.text + FIRST_PIECE, target_text_cache::TEXT_ROOM - FIRST_PIECE);
     }
     at += kept.size;
     return line.kind == 'm' ? io::write_dec(at, line.second) : at;
 }
 
-const target_text_cache::entry* fixup_targets::keep_text(const fixup_line& line, std::uint64_t key) {
+const target_text_cache::entry& fixup_targets::keep_text(const fixup_line& line, std::uint64_t key) {
     const target_names names = names_of(line);
+    target_text_cache::entry& kept = cache_.replace(key);
     // Each byte of a name takes at least one character.
     if (names.first.size() + names.second.size() > target_text_cache::TEXT_ROOM ||
         kept_part_size(line, names) > target_text_cache::TEXT_ROOM) {
-        return nullptr;
+        kept.size = target_text_cache::TOO_LONG;
+        return kept;
     }
-    target_text_cache::entry& kept = cache_.replace(key);
     io::text_cursor text(kept.text);
     print_kept_part(text, line, names);
     kept.size = static_cast<std::uint32_t>(text.end() - kept.text);
-    return &kept;
+    return kept;
 }
 
 std::string_view fixup_targets::module_text(const fixup_line& line) const {

@@ -65,14 +65,15 @@ public:
 
     // The text kept for the target of a line that names something (not an
     // `s` line): the whole target, but for the ordinal that ends an `m`
-    // line. Null when it is too long to be kept.
-    const target_text_cache::entry* kept_text(const fixup_line& line) {
+    // line; or the finding that it is too long to be kept.
+    const target_text_cache::entry& kept_text(const fixup_line& line) {
         const std::uint64_t key = kept_text_key(line);
-        if (const target_text_cache::entry* kept = cache_.find(key)) return kept;
+        if (const target_text_cache::entry* kept = cache_.find(key)) return *kept;
         return keep_text(line, key);
     }
     // The bytes write_kept_target() and write_segment_target() take at most.
     static constexpr std::size_t SHORT_TARGET_ROOM = target_text_cache::TEXT_ROOM + 8;
+    // Null, with nothing written, for a text too long to be kept.
     static char8_t* write_kept_target(char8_t* at, const fixup_line& line, const target_text_cache::entry& kept);
     static char8_t* write_segment_target(char8_t* at, const fixup_line& line);
 
@@ -86,7 +87,7 @@ private:
         const std::uint64_t high = r.target_type() == ne::NR_IMPORT_ORDINAL ? 0 : r.target_high;
         return r.target_type() | std::uint64_t{r.target_low} << 8 | high << 24;
     }
-    const target_text_cache::entry* keep_text(const fixup_line& line, std::uint64_t key);
+    const target_text_cache::entry& keep_text(const fixup_line& line, std::uint64_t key);
     std::string_view module_text(const fixup_line& line) const;
     static void print_kept_part(io::text_cursor& out, const fixup_line& line, const target_names& names);
     static std::size_t kept_part_size(const fixup_line& line, const target_names& names);

@@ -16,6 +16,9 @@ public:
     // Texts of up to this many bytes are kept; each is copied as one piece
     // of this size, so the place it goes to needs that much room.
     static constexpr std::size_t TEXT_ROOM = 52;
+    // The size of an entry that keeps only the finding that its text is
+    // longer than that, so that its names are not looked up twice each time.
+    static constexpr std::uint32_t TOO_LONG = ~std::uint32_t{0};
 
     struct entry {
         std::uint64_t key = NO_KEY;
