@@ -93,7 +93,7 @@ def main(inputs, results):
     big, quarter, small = rows.get("relocs-40x8191"), rows.get("relocs-10x8191"), rows.get("small")
     if big:
         ratio = big["full"] / big["cat"]
-        checks.append((f"full listing of relocs-40x8191 at most 10x cat: {ratio:.2f}x", ratio <= 10))
+        checks.append((f"full listing of relocs-40x8191 at most 5x cat: {ratio:.2f}x", ratio <= 5))
     if small:
         ratio = max(small["full"], small["exports"]) / small["cat"]
         checks.append((f"small file at most 1.2x cat: {ratio:.2f}x", ratio <= 1.2))
