@@ -87,7 +87,9 @@ private:
         const std::uint64_t high = r.target_type() == ne::NR_IMPORT_ORDINAL ? 0 : r.target_high;
         return r.target_type() | std::uint64_t{r.target_low} << 8 | high << 24;
     }
-    const target_text_cache::entry& keep_text(const fixup_line& line, std::uint64_t key);
+    // Out of line, like write_long_line(): it runs once a target, and in the
+    // listing's inlined walk it would crowd the common line's registers.
+    [[gnu::noinline]] const target_text_cache::entry& keep_text(const fixup_line& line, std::uint64_t key);
     std::string_view module_text(const fixup_line& line) const;
     static void print_kept_part(io::text_cursor& out, const fixup_line& line, const target_names& names);
     static std::size_t kept_part_size(const fixup_line& line, const target_names& names);
@@ -138,8 +140,8 @@ public:
     void fixup(std::uint16_t location, const fixup_line& line) override;
 
 private:
-    // A line whose target is too long to be kept.
-    void write_long_line(std::uint16_t location, const fixup_line& line);
+    // A line whose target is too long to be kept (out of line: see keep_text()).
+    [[gnu::noinline]] void write_long_line(std::uint16_t location, const fixup_line& line);
     // The tab, the segment's number, the tab, the location and the tab.
     char8_t* start_line(char8_t* at, std::uint16_t location) const;
     // The tab, the source type and the addend of an additive record, and
