@@ -97,7 +97,7 @@ void list_disassembly(listing& run) {
         const segment_code code = read_segment_code(run, segment);
         if (code.held == 0) continue;
         const auto number = static_cast<unsigned>(i + 1);
-        fixup_table fixups(run, number, segment, code);
+        fixup_table fixups(run, segment, code);
         std::optional<x86_decoder>& decoder = segment.ns_flags & ne::NS_32BIT ? decoder32 : decoder16;
         if (!decoder) decoder.emplace(segment.ns_flags & ne::NS_32BIT);
         segment_sweep(run, number, code, labels.of_segment(number), fixups, *decoder).sweep();

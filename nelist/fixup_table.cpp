@@ -10,8 +10,7 @@
 
 namespace nelist {
 
-fixup_table::fixup_table(listing& run, unsigned /*segment_number*/, const ne::segment_entry& segment,
-                         const segment_code& code)
+fixup_table::fixup_table(listing& run, const ne::segment_entry& segment, const segment_code& code)
     : targets_(run) {
     if (!(segment.ns_flags & ne::NS_RELOCINFO)) return;
     std::uint8_t count_word[2] = {0, 0};

@@ -21,8 +21,7 @@ public:
     // Reads the segment's relocation records (when its flags say it has
     // any) and walks them as the relocation listing does, on a copy of the
     // stored bytes, so that every line of that listing has its place here.
-    fixup_table(listing& run, unsigned segment_number, const ne::segment_entry& segment,
-                const segment_code& code);
+    fixup_table(listing& run, const ne::segment_entry& segment, const segment_code& code);
 
     // For the instruction whose bytes run from `start` up to `end`: a tab
     // and the targets of the lines whose locations lie in them, separated by

@@ -48,10 +48,7 @@ ne::resource_table read_resource_table(report& run) {
     if (ne::resource_form_of(h) == ne::resource_form::windows) return ne::decode_windows_resources(table);
     return ne::decode_os2_resources(table, h, [&image](std::uint16_t number) -> std::optional<ne::segment_entry> {
         if (number == 0 || number > image.header.ne_cseg) return std::nullopt;
-        auto row = image.segment_table.slice((number - 1u) * std::size_t{ne::segment_entry::SIZE},
-                                             ne::segment_entry::SIZE);
-        if (!row) return std::nullopt;
-        return ne::decode_segment_entry(*row);
+        return image.segment(number);
     });
 }
 
