@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "nepeek/builtin_names.h"
+#include "neformat/builtin_names.h"
 
 namespace nepeek {
 
@@ -15,7 +15,7 @@ const char* lookup_import_name(report& run, std::string_view module, std::uint16
         // Only the names given with -IMPORT carry a value.
         if (node != nullptr && node->value_offset != 0) return common::sym_value(node);
     }
-    return builtin_import_name(module, ordinal);
+    return ne::builtin_import_name(module, ordinal);
 }
 
 }  // namespace nepeek

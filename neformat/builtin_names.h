@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace nepeek {
+namespace ne {
 
 struct builtin_module {
     // Upper case, as executables write it in their module references.
@@ -28,4 +28,4 @@ extern const builtin_module builtin_modules[BUILTIN_MODULE_COUNT + 1];
 // answers.
 const char* builtin_import_name(std::string_view module, std::uint16_t ordinal);
 
-}  // namespace nepeek
+}  // namespace ne

@@ -1,8 +1,8 @@
 // Export names of the Presentation Manager modules, by ordinal: slot k is ordinal k + 1,
 // null where the module exports no name at that ordinal.
-#include "nepeek/builtin_names_data.h"
+#include "neformat/builtin_names_data.h"
 
-namespace nepeek {
+namespace ne {
 
 // PMGPI: 286 slots, 271 named.
 constinit const char* const pmgpi_names[PMGPI_SLOTS] = {
@@ -1226,4 +1226,4 @@ constinit const char* const pmwin_names[PMWIN_SLOTS] = {
     /* 617 */ "WINQUERYPOINTERINFO",
 };
 
-}  // namespace nepeek
+}  // namespace ne

@@ -1,8 +1,8 @@
 // Export names of the Windows modules, by ordinal: slot k is ordinal k + 1,
 // null where the module exports no name at that ordinal.
-#include "nepeek/builtin_names_data.h"
+#include "neformat/builtin_names_data.h"
 
-namespace nepeek {
+namespace ne {
 
 // USER: 520 slots, 387 named.
 constinit const char* const user_names[USER_SLOTS] = {
@@ -1193,4 +1193,4 @@ constinit const char* const kernel_names[KERNEL_SLOTS] = {
     /* 206 */ "ALLOCSELECTORARRAY",
 };
 
-}  // namespace nepeek
+}  // namespace ne

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace nepeek {
+namespace ne {
 
 // OS/2 base modules.
 inline constexpr std::uint16_t DOSCALLS_SLOTS = 429;
@@ -59,4 +59,4 @@ extern const char* const user_names[USER_SLOTS];
 extern const char* const gdi_names[GDI_SLOTS];
 extern const char* const kernel_names[KERNEL_SLOTS];
 
-}  // namespace nepeek
+}  // namespace ne

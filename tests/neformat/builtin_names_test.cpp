@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "nepeek/builtin_names.h"
+#include "neformat/builtin_names.h"
 
 namespace {
 
-using nepeek::builtin_import_name;
-using nepeek::builtin_module;
-using nepeek::builtin_modules;
+using ne::builtin_import_name;
+using ne::builtin_module;
+using ne::builtin_modules;
 
 struct module_shape {
     const char* module_name;
@@ -65,8 +65,8 @@ TEST(BuiltinModules, HoldTheModulesInOrderWithTheirSlotsAndNames) {
         total_named += named;
     }
     EXPECT_EQ(index, std::size(expected_modules));
-    EXPECT_EQ(index, nepeek::BUILTIN_MODULE_COUNT);
-    EXPECT_EQ(builtin_modules[nepeek::BUILTIN_MODULE_COUNT].module_name, nullptr);
+    EXPECT_EQ(index, ne::BUILTIN_MODULE_COUNT);
+    EXPECT_EQ(builtin_modules[ne::BUILTIN_MODULE_COUNT].module_name, nullptr);
     EXPECT_EQ(total_slots, 3162u);
     EXPECT_EQ(total_named, 2079u);
 }

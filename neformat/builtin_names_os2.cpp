@@ -1,8 +1,8 @@
 // Export names of the OS/2 base modules, by ordinal: slot k is ordinal k + 1,
 // null where the module exports no name at that ordinal.
-#include "nepeek/builtin_names_data.h"
+#include "neformat/builtin_names_data.h"
 
-namespace nepeek {
+namespace ne {
 
 // DOSCALLS: 429 slots, 360 named.
 constinit const char* const doscalls_names[DOSCALLS_SLOTS] = {
@@ -847,4 +847,4 @@ constinit const char* const viocalls_names[VIOCALLS_SLOTS] = {
     /* 67 */ "VIOGETPSADDRESS",
 };
 
-}  // namespace nepeek
+}  // namespace ne

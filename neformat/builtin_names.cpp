@@ -1,8 +1,8 @@
-#include "nepeek/builtin_names.h"
+#include "neformat/builtin_names.h"
 
-#include "nepeek/builtin_names_data.h"
+#include "neformat/builtin_names_data.h"
 
-namespace nepeek {
+namespace ne {
 
 constinit const builtin_module builtin_modules[BUILTIN_MODULE_COUNT + 1] = {
     {"DOSCALLS", doscalls_names, DOSCALLS_SLOTS},
@@ -42,4 +42,4 @@ const char* builtin_import_name(std::string_view module, std::uint16_t ordinal) 
     return nullptr;
 }
 
-}  // namespace nepeek
+}  // namespace ne
