@@ -1,0 +1,37 @@
+// A table of the executable as it was read, with its state, so that each
+// tool decides what a damaged table means to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "neformat/byte_view.h"
+
+namespace ne {
+
+enum class table_state {
+    whole,        // every byte the header places in the file was read
+    cut_short,    // the file ends inside the table, at `cut_at`
+    absent,       // the header gives the table no bytes
+    too_large,    // the header sizes it at 64 KB or more; nothing was read
+    read_failed,  // the system failed to read it (`error`)
+};
+
+struct table_bytes {
+    // As many bytes as the table's extent; those the file does not hold are
+    // zero. Empty when absent or too large.
+    std::vector<std::uint8_t> bytes;
+    std::size_t held = 0;  // how many of them the file holds
+    table_state state = table_state::absent;
+    std::uint64_t file_offset = 0;
+    std::uint64_t cut_at = 0;  // the file's end, for cut_short
+    int error = 0;             // errno, for read_failed
+
+    byte_view view() const { return byte_view(bytes); }
+    // The bytes the file holds, without the zeros past its end.
+    byte_view held_view() const { return byte_view(bytes.data(), held); }
+    bool is_whole() const { return state == table_state::whole || state == table_state::absent; }
+};
+
+}  // namespace ne
