@@ -72,10 +72,17 @@ const std::vector<segment_entry>& image::segments() {
 }
 
 std::optional<segment_entry> image::held_segment(std::uint16_t number) {
-    if (number == 0) return std::nullopt;
+    if (number == 0 || number > header().value.ne_cseg) return std::nullopt;
     const std::size_t end = std::size_t{number} * segment_entry::SIZE;
-    if (end > segment_table().held) return std::nullopt;
-    return segments()[number - 1u];
+    if (segment_table().state != table_state::too_large) {
+        if (end > segment_table().held) return std::nullopt;
+        return segments()[number - 1u];
+    }
+    // A table too large to be read whole still places each row.
+    std::array<std::uint8_t, segment_entry::SIZE> row{};
+    const std::uint64_t at = header_relative(header().value.ne_segtab) + end - segment_entry::SIZE;
+    if (!reader_.read_exact(at, row)) return std::nullopt;
+    return decode_segment_entry(byte_view(row.data(), row.size()));
 }
 
 const table_bytes& image::entry_table() {
@@ -215,8 +222,11 @@ const resource_table& image::resources() {
 relocation_block image::read_relocations(std::uint64_t records_at, std::uint32_t max_count) {
     relocation_block block;
     block.count_at = records_at;
-    block.count = read_word(reader_, records_at);
-    const std::uint32_t count = block.count.value_or(0);
+    std::array<std::uint8_t, 2> word{};
+    const read_outcome outcome = reader_.read_zero_filled(records_at, word);
+    block.stored_count = static_cast<std::uint16_t>(word[0] | word[1] << 8);
+    if (outcome.got == word.size()) block.count = block.stored_count;
+    const std::uint32_t count = block.stored_count;
     block.records.file_offset = records_at + 2;
     if (count > max_count) {
         block.records.state = table_state::too_large;

@@ -61,7 +61,8 @@ enum class resident_names_extent {
 struct relocation_block {
     std::uint64_t count_at = 0;          // the record count word's position
     std::optional<std::uint16_t> count;  // none when the file does not hold the word
-    table_bytes records;                 // count x 8 bytes; too_large past `max_count`
+    std::uint16_t stored_count = 0;      // the word with the bytes past the file's end as zero
+    table_bytes records;                 // stored_count x 8 bytes; too_large past `max_count`
 };
 
 class image {
