@@ -1,6 +1,7 @@
 #include "common/comcmdl.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "common/command_file.h"
 #include "common/console.h"
@@ -20,11 +21,18 @@ bool begins_source_item(const char* token) {
     return token[0] == '-' || token[0] == '@' || token[0] == ENV_CHAR;
 }
 
-// The row's handler when it has the calling form `Handler`, else null.
-template <typename Handler>
-Handler handler_as(const switch_entry& row) {
-    const Handler* handler = std::get_if<Handler>(&row.handler);
-    return handler != nullptr ? *handler : nullptr;
+// The name pattern of a switch row; null for a positional slot, which is
+// found by its place, never by a name.
+const char* switch_name(const switch_entry& row) {
+    return std::visit(
+        [](const auto& r) -> const char* {
+            if constexpr (std::is_same_v<std::decay_t<decltype(r)>, positional_slot>) {
+                return nullptr;
+            } else {
+                return r.name;
+            }
+        },
+        row);
 }
 
 int missing_value(session& run) {
@@ -44,7 +52,7 @@ struct parse_loop {
     // before the first) and how many more arguments it takes; 0 moves on to
     // the next slot, a negative count never does.
     std::size_t slots_passed = 0;
-    const switch_entry* slot = nullptr;
+    const positional_slot* slot = nullptr;
     int open_arguments = 0;
     token_buffer value1{};
     token_buffer value2{};
@@ -62,7 +70,7 @@ struct parse_loop {
         return 0;
     }
 
-    int read_list(const switch_entry& row, value_handler handler) {
+    int take(const list_switch& row) {
         for (;;) {
             const token_status status = read_token(run, reader, value1);
             if (status == token_status::failed) return 1;
@@ -71,68 +79,50 @@ struct parse_loop {
                 push_back(value1);
                 return 0;
             }
-            if (handler(run, row.target, row.extra, value1.data()) != 0) return 1;
+            if (row.handler(run, value1.data()) != 0) return 1;
         }
     }
 
-    int read_self(const switch_entry& row, self_read_handler handler) {
+    int take(const self_read_switch& row) {
         value1[0] = '\0';
-        if (handler(run, row.target, row.extra, reader, value1) != 0) return 1;
+        if (row.handler(run, reader, value1) != 0) return 1;
         value1.back() = '\0';
         if (value1[0] != '\0') push_back(value1);
         return 0;
     }
 
+    int take(const no_value_switch& row) { return row.handler(run) != 0 ? 1 : 0; }
+
+    int take(const one_value_switch& row) {
+        if (read_value(value1) != 0) return 1;
+        return row.handler(run, value1.data()) != 0 ? 1 : 0;
+    }
+
+    int take(const two_value_switch& row) {
+        if (read_value(value1) != 0 || read_value(value2) != 0) return 1;
+        return row.handler(run, value1.data(), value2.data()) != 0 ? 1 : 0;
+    }
+
+    // The name search passes over positional slots.
+    int take(const positional_slot&) { return missing_value(run); }
+
     int handle_switch() {
         run.current_switch = run.current_token.data();
         const char* name = run.current_token.data() + 1;
-        const switch_entry* row = nullptr;
-        for (const switch_entry& candidate : table) {
-            if (candidate.name != nullptr && match_switch_name(candidate.name, name)) {
-                row = &candidate;
-                break;
+        for (const switch_entry& row : table) {
+            const char* pattern = switch_name(row);
+            if (pattern != nullptr && match_switch_name(pattern, name)) {
+                return std::visit([this](const auto& found) { return take(found); }, row);
             }
         }
-        if (row == nullptr) {
-            cmd_error(run, "Unknown command switch", run.current_token.data());
-            return 1;
-        }
-
-        switch (row->kind) {
-        case KIND_LIST:
-            if (auto handler = handler_as<value_handler>(*row)) return read_list(*row, handler);
-            break;
-        case KIND_SELF_READ:
-            if (auto handler = handler_as<self_read_handler>(*row)) return read_self(*row, handler);
-            break;
-        case 0:
-            if (auto handler = handler_as<no_value_handler>(*row)) {
-                return handler(run, row->target, row->extra) != 0 ? 1 : 0;
-            }
-            break;
-        case 1:
-            if (auto handler = handler_as<value_handler>(*row)) {
-                if (read_value(value1) != 0) return 1;
-                return handler(run, row->target, row->extra, value1.data()) != 0 ? 1 : 0;
-            }
-            break;
-        case 2:
-            if (auto handler = handler_as<value_pair_handler>(*row)) {
-                if (read_value(value1) != 0 || read_value(value2) != 0) return 1;
-                return handler(run, row->target, row->extra, value1.data(), value2.data()) != 0 ? 1 : 0;
-            }
-            break;
-        default:
-            break;
-        }
-        return missing_value(run);
+        cmd_error(run, "Unknown command switch", run.current_token.data());
+        return 1;
     }
 
-    // The next row that can take a positional argument, or null.
-    const switch_entry* next_slot() {
+    // The next positional slot, or null.
+    const positional_slot* next_slot() {
         while (slots_passed < table.size()) {
-            const switch_entry& row = table[slots_passed++];
-            if (row.name == nullptr && handler_as<value_handler>(row) != nullptr) return &row;
+            if (const auto* found = std::get_if<positional_slot>(&table[slots_passed++])) return found;
         }
         return nullptr;
     }
@@ -145,10 +135,10 @@ struct parse_loop {
                 cmd_error(run, "Extra command line argument", token);
                 return 1;
             }
-            open_arguments = slot->kind;
+            open_arguments = slot->count;
         }
         if (open_arguments > 0) --open_arguments;
-        return handler_as<value_handler>(*slot)(run, slot->target, slot->extra, token) != 0 ? 1 : 0;
+        return slot->handler(run, token) != 0 ? 1 : 0;
     }
 
     // A command file or an environment variable: its name is kept in value
@@ -247,21 +237,26 @@ bool match_switch_name(const char* pattern, const char* text) {
     return *text == '\0';
 }
 
-int file_name_handler(session& run, void* target, const void* extra, const char* value) {
-    std::span<char> name(static_cast<char*>(target), FILE_NAME_BUFFER_SIZE);
-    const int used = make_file_name(name, value, static_cast<const char*>(extra));
-    if (used < 0 || value[used] != '\0') {
-        cmd_error(run, "Invalid file name", value);
-        return 1;
-    }
-    return 0;
+value_handler file_name_handler(std::span<char> name, const char* default_extension) {
+    return [name, default_extension](session& run, const char* value) {
+        const int used = make_file_name(name, value, default_extension);
+        if (used < 0 || value[used] != '\0') {
+            cmd_error(run, "Invalid file name", value);
+            return 1;
+        }
+        return 0;
+    };
 }
 
-int number_handler(session& run, void* target, const void* /*extra*/, const char* value) {
+int store_number(session& run, std::uint16_t& target, const char* value) {
     std::uint32_t number = 0;
     if (parse_number(run, number, value) != 0) return 1;
-    *static_cast<std::uint16_t*>(target) = static_cast<std::uint16_t>(number);
+    target = static_cast<std::uint16_t>(number);
     return number > 0xFFFF ? 1 : 0;
+}
+
+value_handler number_handler(std::uint16_t& target) {
+    return [&target](session& run, const char* value) { return store_number(run, target, value); };
 }
 
 }  // namespace common

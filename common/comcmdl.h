@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <variant>
@@ -16,43 +17,67 @@
 
 namespace common {
 
-// Switch kinds: how many values the parser reads after the switch.
-inline constexpr std::int16_t KIND_SELF_READ = -2;  // none: the handler reads what it needs
-inline constexpr std::int16_t KIND_LIST = -1;       // every token up to the next -, @ or %
-
 // Introduces an environment variable as a source, as '@' introduces a
 // command file.
 inline constexpr char ENV_CHAR = '%';
 
-// The calling forms of handlers, one per kind. `target` and `extra` come
-// from the row; a handler returns 0 on success and nonzero after reporting
-// its failure.
-using no_value_handler = int (*)(session& run, void* target, const void* extra);  // kind 0
-using value_handler = int (*)(session& run, void* target, const void* extra,
-                              const char* value);  // kinds 1 and -1, positional slots
-using value_pair_handler = int (*)(session& run, void* target, const void* extra,
-                                   const char* value1, const char* value2);  // kind 2
-// Kind -2: reads through read_token(run, reader, buffer); a token left in
-// the buffer becomes the next token of the parse.
-using self_read_handler = int (*)(session& run, void* target, const void* extra,
-                                  token_reader reader, token_buffer& buffer);
+// The calling forms of handlers. Each captures what it stores into (a
+// buffer, a setting, a tree), so the parser passes only the session and the
+// values. A handler returns 0 on success and nonzero after reporting its
+// failure.
+using no_value_handler = std::function<int(session& run)>;
+using value_handler = std::function<int(session& run, const char* value)>;
+using value_pair_handler = std::function<int(session& run, const char* value1, const char* value2)>;
+// Reads through read_token(run, reader, buffer); a token left in the buffer
+// becomes the next token of the parse.
+using self_read_handler = std::function<int(session& run, token_reader reader, token_buffer& buffer)>;
 
-using switch_handler =
-    std::variant<no_value_handler, value_handler, value_pair_handler, self_read_handler>;
+// The rows of a switch table, one type per kind of row, so that a row holds
+// only a handler of its own calling form. A switch's name is written
+// without its '-', in lower case, with at most one bracketed optional tail
+// ("out[put]").
 
-// One row of a switch table. A row whose handler does not have its kind's
-// calling form is treated as a row of an invalid kind.
-struct switch_entry {
-    // The name without its '-', in lower case, with at most one bracketed
-    // optional tail ("out[put]"); null for a positional slot.
-    const char* name;
-    switch_handler handler;
-    void* target;
-    const void* extra;
-    // For a switch: -2 to 2, as above. For a positional slot: how many
-    // arguments it takes; 0 and 1 both mean one, a negative count any number.
-    std::int16_t kind;
+// A positional argument: `count` arguments in turn go to the handler; 0 and
+// 1 both mean one, a negative count any number.
+struct positional_slot {
+    std::int16_t count;
+    value_handler handler;
 };
+
+// No value follows the switch.
+struct no_value_switch {
+    const char* name;
+    no_value_handler handler;
+};
+
+// One value follows the switch.
+struct one_value_switch {
+    const char* name;
+    value_handler handler;
+};
+
+// Two values follow the switch.
+struct two_value_switch {
+    const char* name;
+    value_pair_handler handler;
+};
+
+// Every token up to the next one that begins with '-', '@' or '%' (or the
+// end of the source) is a value; the handler takes each in turn, and there
+// may be none.
+struct list_switch {
+    const char* name;
+    value_handler handler;
+};
+
+// The parser reads no value; the handler reads what it needs.
+struct self_read_switch {
+    const char* name;
+    self_read_handler handler;
+};
+
+using switch_entry =
+    std::variant<positional_slot, no_value_switch, one_value_switch, two_value_switch, list_switch, self_read_switch>;
 
 // Parses the configuration string, then the arguments after the command
 // name (`arguments[0]`). `extension` is the default extension of command
@@ -74,13 +99,17 @@ int parse_string_source(session& run, std::span<const switch_entry> table, const
 // letter case of the text; a bracketed tail may be cut to any prefix.
 bool match_switch_name(const char* pattern, const char* text);
 
-// Positional slot or kind 1: builds the value into the buffer at `target`
-// (FILE_NAME_BUFFER_SIZE bytes at least) with `extra` as the default
-// extension. Fails with "Invalid file name" unless the whole value is a name.
-int file_name_handler(session& run, void* target, const void* extra, const char* value);
+// For a positional slot or a one-value switch: builds the value into `name`
+// with `default_extension` (null for none). Fails with "Invalid file name"
+// unless the whole value is a name that fits FILE_NAME_BUFFER_SIZE bytes, so
+// a shorter buffer takes no name.
+value_handler file_name_handler(std::span<char> name, const char* default_extension);
 
-// Kind 1: parses the value as a number and stores its low 16 bits in the
-// std::uint16_t at `target`; fails silently when the value exceeds 65535.
-int number_handler(session& run, void* target, const void* extra, const char* value);
+// Parses the value as a number and stores its low 16 bits in `target`;
+// fails silently when the value exceeds 65535.
+int store_number(session& run, std::uint16_t& target, const char* value);
+
+// For a one-value switch: store_number into `target`.
+value_handler number_handler(std::uint16_t& target);
 
 }  // namespace common

@@ -29,8 +29,7 @@ void clear_sections(report_settings& settings) {
 // -impmake: the import names file instead of the report. The banner is
 // written after the whole command line is read, so where the switch stands
 // does not matter.
-int impmake_handler(common::session&, void* target, const void*) {
-    auto& settings = *static_cast<report_settings*>(target);
+int impmake_handler(report_settings& settings) {
     clear_sections(settings);
     settings.make_import_file = true;
     settings.show_banner = false;
@@ -38,15 +37,15 @@ int impmake_handler(common::session&, void* target, const void*) {
 }
 
 // -lfanew: the new header is where e_lfanew says, whatever e_lfarlc holds.
-int lfanew_handler(common::session&, void* target, const void*) {
-    static_cast<report_settings*>(target)->trust_lfanew = true;
+int lfanew_handler(report_settings& settings) {
+    settings.trust_lfanew = true;
     return 0;
 }
 
 // -resources: the report also lists the resources. The import names file
 // of -impmake stays as it is.
-int resources_handler(common::session&, void* target, const void*) {
-    static_cast<report_settings*>(target)->show_resources = true;
+int resources_handler(report_settings& settings) {
+    settings.show_resources = true;
     return 0;
 }
 
@@ -83,11 +82,11 @@ int process_arguments(report& run, std::span<const std::string> args) {
     set_default_sections(settings);
 
     const std::array<common::switch_entry, 5> table{{
-        {nullptr, common::file_name_handler, settings.exe_name.data(), ".exe", 1},
-        {"impmake", impmake_handler, &settings, nullptr, 0},
-        {"import", import_switch_handler, &run.import_name_tree, nullptr, common::KIND_LIST},
-        {"lfanew", lfanew_handler, &settings, nullptr, 0},
-        {"resources", resources_handler, &settings, nullptr, 0},
+        common::positional_slot{1, common::file_name_handler(settings.exe_name, ".exe")},
+        common::no_value_switch{"impmake", [&settings](common::session&) { return impmake_handler(settings); }},
+        import_switch(run.import_name_tree),
+        common::no_value_switch{"lfanew", [&settings](common::session&) { return lfanew_handler(settings); }},
+        common::no_value_switch{"resources", [&settings](common::session&) { return resources_handler(settings); }},
     }};
     if (common::parse_command_line(run.session, table, common::CMD_FILE_EXT, args) != 0) return 1;
 

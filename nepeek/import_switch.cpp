@@ -65,8 +65,7 @@ module_check check_module_name(std::string_view module) {
     return {true, 0};
 }
 
-int import_switch_handler(common::session& run, void* target, const void* /*extra*/, const char* value) {
-    auto** tree = static_cast<common::sym_node**>(target);
+int import_switch_handler(common::session& run, common::sym_node*& tree, const char* value) {
     const std::string_view text(value);
 
     const std::size_t equals = text.find('=');
@@ -103,18 +102,22 @@ int import_switch_handler(common::session& run, void* target, const void* /*extr
     // A syntax error is reported by the number reader first; a number above
     // 65535 only here.
     std::uint16_t ordinal = 0;
-    if (common::number_handler(run, &ordinal, nullptr, ordinal_text) != 0) {
+    if (common::store_number(run, ordinal, ordinal_text) != 0) {
         return refuse(run, "Invalid ordinal", ordinal_text);
     }
 
     const std::string key = import_key(module, ordinal);
-    if (common::sym_find(run, *tree, key.c_str()) != nullptr) return 0;
+    if (common::sym_find(run, tree, key.c_str()) != nullptr) return 0;
 
     common::sym_node* node = common::sym_make_node(run, key, symbol.data());
     // The symbol's offset in the node is 8 bits wide, which bounds the key.
     if (node == nullptr) return refuse(run, "Module name too long in -IMPORT switch", module);
-    common::sym_insert(run, node, tree);
+    common::sym_insert(run, node, &tree);
     return 0;
+}
+
+common::list_switch import_switch(common::sym_node*& tree) {
+    return {"import", [&tree](common::session& run, const char* value) { return import_switch_handler(run, tree, value); }};
 }
 
 }  // namespace nepeek

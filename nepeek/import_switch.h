@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/comcmdl.h"
+#include "common/comtree.h"
 #include "common/session.h"
 
 namespace nepeek {
@@ -41,11 +43,14 @@ struct module_check {
 // with a backslash.
 module_check check_module_name(std::string_view module);
 
-// The handler of the -IMPORT switch, called once for each of its values.
-// `target` is the `common::sym_node*` root link of the import_name_tree.
-// Returns 0, or 1 after reporting the failure with cmd_error. The first
-// value given for a module and ordinal (compared ignoring letter case when
-// the session says so) stays; later ones are accepted and ignored.
-int import_switch_handler(common::session& run, void* target, const void* extra, const char* value);
+// The handler of the -IMPORT switch, called once for each of its values,
+// adding to `tree`, the root link of the import_name_tree. Returns 0, or 1
+// after reporting the failure with cmd_error. The first value given for a
+// module and ordinal (compared ignoring letter case when the session says
+// so) stays; later ones are accepted and ignored.
+int import_switch_handler(common::session& run, common::sym_node*& tree, const char* value);
+
+// The -IMPORT row of a switch table: a list of values for `tree`.
+common::list_switch import_switch(common::sym_node*& tree);
 
 }  // namespace nepeek

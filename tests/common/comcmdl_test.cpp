@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/comcmdl.h"
@@ -9,6 +10,18 @@
 #include "test_switches.h"
 
 namespace {
+
+// A row holds only a handler of its own calling form: a switch cannot be
+// given a handler that takes other values than the parser reads for it.
+using takes_none = int (*)(common::session&);
+using takes_one = int (*)(common::session&, const char*);
+using takes_two = int (*)(common::session&, const char*, const char*);
+static_assert(std::is_constructible_v<common::one_value_switch, const char*, takes_one>);
+static_assert(!std::is_constructible_v<common::one_value_switch, const char*, takes_none>);
+static_assert(!std::is_constructible_v<common::no_value_switch, const char*, takes_one>);
+static_assert(!std::is_constructible_v<common::two_value_switch, const char*, takes_one>);
+static_assert(!std::is_constructible_v<common::list_switch, const char*, takes_two>);
+static_assert(!std::is_constructible_v<common::positional_slot, std::int16_t, takes_none>);
 
 using strings = std::vector<std::string>;
 
@@ -62,9 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
         command_line_case{{"-def", "a"}, parsed("Fatal error: Missing value to command switch \"-def\".\n", {}, 1)},
         command_line_case{{"-def", "a", "-x"},
                           parsed("Fatal error: Missing value to command switch \"-def\".\n", {}, 1)},
-        command_line_case{{"-odd"}, parsed("Fatal error: Missing value to command switch \"-odd\".\n", {}, 1)},
-        command_line_case{{"-mismatch", "v"},
-                          parsed("Fatal error: Missing value to command switch \"-mismatch\".\n", {}, 1)},
         command_line_case{{"a", "b"}, parsed("Fatal error: Extra command line argument \"b\".\n", {"file=a"}, 1)},
         // Handlers called before the failure keep their effects; nothing after it runs.
         command_line_case{{"-impmake", "-refuse", "v", "-impmake"},
@@ -75,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(switch_parser, PositionalSlotsTakeTheirCountsInTableOrder) {
     table = {
-        {nullptr, &record_value, &log, "first", 2},
-        {"flag", &record_value, &log, "flag", 1},
-        {nullptr, &record_value, &log, "second", 0},
-        {nullptr, &record_value, &log, "rest", -1},
+        common::positional_slot{2, record_value(log, "first")},
+        common::one_value_switch{"flag", record_value(log, "flag")},
+        common::positional_slot{0, record_value(log, "second")},
+        common::positional_slot{-1, record_value(log, "rest")},
     };
     EXPECT_EQ(parse({"a", "b", "c", "-flag", "f", "d", "e"}),
               parsed("", {"first=a", "first=b", "second=c", "flag=f", "rest=d", "rest=e"}, 0));
@@ -114,7 +124,7 @@ TEST_F(switch_parser, ConfigurationStringEndsAtItsLastByteEvenUnterminated) {
 
 TEST_F(switch_parser, FileNameHandlerCompletesTheNameOrRefusesIt) {
     std::array<char, 256> name{};
-    table = {{nullptr, &common::file_name_handler, name.data(), ".exe", 1}};
+    table = {common::positional_slot{1, common::file_name_handler(name, ".exe")}};
     struct name_case {
         std::string argument;
         std::string name;

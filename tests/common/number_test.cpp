@@ -86,7 +86,7 @@ TEST(NumberHandler, StoresTheLow16BitsAndFailsSilentlyAbove65535) {
         SCOPED_TRACE(c.text);
         console_capture console;
         std::uint16_t target = 9;
-        EXPECT_EQ(common::number_handler(console.run, &target, nullptr, c.text), c.result);
+        EXPECT_EQ(common::number_handler(target)(console.run, c.text), c.result);
         EXPECT_EQ(target, c.stored);
         EXPECT_EQ(console.output(), c.output);
     }

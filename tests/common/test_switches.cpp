@@ -13,59 +13,60 @@ using common::switch_entry;
 
 namespace {
 
-std::vector<std::string>& calls_at(void* target) { return static_cast<handler_log*>(target)->calls; }
-
-std::string label(const void* extra) { return static_cast<const char*>(extra); }
-
-int record_flag(session&, void* target, const void* extra) {
-    calls_at(target).push_back(label(extra));
-    return 0;
+common::no_value_handler record_flag(handler_log& log, std::string label) {
+    return [&log, label](session&) {
+        log.calls.push_back(label);
+        return 0;
+    };
 }
 
-int record_pair(session&, void* target, const void* extra, const char* value1, const char* value2) {
-    calls_at(target).push_back(label(extra) + "=" + value1 + "," + value2);
-    return 0;
+common::value_pair_handler record_pair(handler_log& log, std::string label) {
+    return [&log, label](session&, const char* value1, const char* value2) {
+        log.calls.push_back(label + "=" + value1 + "," + value2);
+        return 0;
+    };
 }
 
-int refuse_value(session& run, void*, const void*, const char* value) {
+int refuse_value(session& run, const char* value) {
     common::cmd_error(run, "Value refused", value);
     return 1;
 }
 
 // Takes every token up to one that begins with '-', which it leaves for the
 // parse.
-int read_script(session& run, void* target, const void* extra, common::token_reader reader,
-                common::token_buffer& buffer) {
-    std::string words;
-    for (;;) {
-        const common::token_status status = common::read_token(run, reader, buffer);
-        if (status == common::token_status::failed) return 1;
-        if (status == common::token_status::end || buffer[0] == '-') break;
-        if (!words.empty()) words += ' ';
-        words += buffer.data();
-    }
-    calls_at(target).push_back(label(extra) + "=" + words);
-    return 0;
+common::self_read_handler read_script(handler_log& log, std::string label) {
+    return [&log, label](session& run, common::token_reader reader, common::token_buffer& buffer) {
+        std::string words;
+        for (;;) {
+            const common::token_status status = common::read_token(run, reader, buffer);
+            if (status == common::token_status::failed) return 1;
+            if (status == common::token_status::end || buffer[0] == '-') break;
+            if (!words.empty()) words += ' ';
+            words += buffer.data();
+        }
+        log.calls.push_back(label + "=" + words);
+        return 0;
+    };
 }
 
 }  // namespace
 
-int record_value(session&, void* target, const void* extra, const char* value) {
-    calls_at(target).push_back(label(extra) + "=" + value);
-    return 0;
+common::value_handler record_value(handler_log& log, std::string label) {
+    return [&log, label](session&, const char* value) {
+        log.calls.push_back(label + "=" + value);
+        return 0;
+    };
 }
 
 std::vector<switch_entry> test_switch_table(handler_log& log) {
     return {
-        {nullptr, &record_value, &log, "file", 1},
-        {"impmake", &record_flag, &log, "impmake", 0},
-        {"import", &record_value, &log, "import", common::KIND_LIST},
-        {"out[put]", &record_value, &log, "out", 1},
-        {"def[ine]", &record_pair, &log, "define", 2},
-        {"script", &read_script, &log, "script", common::KIND_SELF_READ},
-        {"refuse", &refuse_value, &log, "refuse", 1},
-        {"odd", &record_flag, &log, "odd", 3},
-        {"mismatch", &record_flag, &log, "mismatch", 1},
+        common::positional_slot{1, record_value(log, "file")},
+        common::no_value_switch{"impmake", record_flag(log, "impmake")},
+        common::list_switch{"import", record_value(log, "import")},
+        common::one_value_switch{"out[put]", record_value(log, "out")},
+        common::two_value_switch{"def[ine]", record_pair(log, "define")},
+        common::self_read_switch{"script", read_script(log, "script")},
+        common::one_value_switch{"refuse", refuse_value},
     };
 }
 

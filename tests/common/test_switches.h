@@ -13,8 +13,8 @@
 #include "common/comcmdl.h"
 #include "console_capture.h"
 
-// Each handler appends "<label>" or "<label>=<values>" to the log at its
-// row's target; the label is the row's extra.
+// Each handler appends "<label>" or "<label>=<values>" to the log it was
+// made for.
 struct handler_log {
     std::vector<std::string> calls;
 };
@@ -22,12 +22,11 @@ struct handler_log {
 // Rows: a positional slot "file" (one argument); "impmake" (no value);
 // "import" (a list); "out[put]" (one value); "def[ine]" (two values);
 // "script" (reads its own values up to the next '-' token); "refuse" (one
-// value, always refused with "Value refused"); "odd", a kind no switch may
-// have; "mismatch", kind 1 with a handler that takes no value.
+// value, always refused with "Value refused").
 std::vector<common::switch_entry> test_switch_table(handler_log& log);
 
-// A value handler that records into the log at `target` under `extra`.
-int record_value(common::session& run, void* target, const void* extra, const char* value);
+// A value handler that records into `log` under `label`.
+common::value_handler record_value(handler_log& log, std::string label);
 
 // What a parse left: its output, the handler calls, and its result (or the
 // status the run ended with, when it ended inside the parse).

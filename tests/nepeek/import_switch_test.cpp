@@ -60,7 +60,7 @@ protected:
         outcome o;
         try {
             for (const std::string& value : values) {
-                o.result = nepeek::import_switch_handler(run, &tree, nullptr, value.c_str());
+                o.result = nepeek::import_switch_handler(run, tree, value.c_str());
                 if (o.result != 0) break;
             }
         } catch (const common::run_end& end) {
@@ -74,9 +74,7 @@ protected:
 
     // Parses a command line whose only switch is -IMPORT.
     outcome parse(std::vector<std::string> arguments) {
-        const std::array<common::switch_entry, 1> table{{
-            {"import", nepeek::import_switch_handler, &tree, nullptr, common::KIND_LIST},
-        }};
+        const std::array<common::switch_entry, 1> table{{nepeek::import_switch(tree)}};
         arguments.insert(arguments.begin(), "nepeek");
         run.files = &files;
         outcome o;
