@@ -28,7 +28,7 @@ delivered_image delivered(const reader_state& state, std::uint32_t block_positio
 
 int find_config_block(session& run, reader_state& state, const char* tool_name, int verbosity,
                       io::input_file* file, const char* file_name, int wanted_image,
-                      std::uint32_t* block_position, cfg_block* block) {
+                      std::uint32_t* block_position, ne::cfg_block* block) {
     if (file == nullptr || block_position == nullptr || block == nullptr || wanted_image < 0) {
         return CFG_BAD_ARGUMENTS;
     }
@@ -39,7 +39,7 @@ int find_config_block(session& run, reader_state& state, const char* tool_name, 
     state.file_name = file_name;
     state.image_number = 1;
 
-    cfg_block found;
+    ne::cfg_block found;
     std::uint32_t found_at = 0;
     std::uint32_t next = 0;
     int result = read_config_block(run, state, verbosity, 0, &found, &found_at, &next);
@@ -47,7 +47,7 @@ int find_config_block(session& run, reader_state& state, const char* tool_name, 
     std::set<delivered_image> seen = {delivered(state, found_at, next)};
 
     if (wanted_image == 0) {
-        cfg_block second;
+        ne::cfg_block second;
         std::uint32_t second_at = 0;
         std::uint32_t after_second = 0;
         if (read_config_block(run, state, 0, next, &second, &second_at, &after_second) == CFG_OK) {
@@ -69,7 +69,7 @@ int find_config_block(session& run, reader_state& state, const char* tool_name, 
 }
 
 int read_config_block(session& run, reader_state& state, int verbosity, std::uint32_t position,
-                      cfg_block* block, std::uint32_t* block_position, std::uint32_t* next_position) {
+                      ne::cfg_block* block, std::uint32_t* block_position, std::uint32_t* next_position) {
     if (state.file.file == nullptr || block == nullptr || block_position == nullptr ||
         next_position == nullptr) {
         return CFG_BAD_ARGUMENTS;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/config_block.h"
+#include "neformat/config_block.h"
 #include "common/config_stream.h"
 #include "common/session.h"
 #include "io/input_file.h"
@@ -65,7 +65,7 @@ struct reader_state {
 // verbosity is above 0 and a name is null.
 int find_config_block(session& run, reader_state& state, const char* tool_name, int verbosity,
                       io::input_file* file, const char* file_name, int wanted_image,
-                      std::uint32_t* block_position, cfg_block* block);
+                      std::uint32_t* block_position, ne::cfg_block* block);
 
 // From the image at `position`, finds the next configurable image and gives
 // its block (current layout), the block's position and the position of the
@@ -73,7 +73,7 @@ int find_config_block(session& run, reader_state& state, const char* tool_name, 
 // (CFG_BAD_ARGUMENTS otherwise, or when an output is null). The outputs are
 // written only on success.
 int read_config_block(session& run, reader_state& state, int verbosity, std::uint32_t position,
-                      cfg_block* block, std::uint32_t* block_position, std::uint32_t* next_position);
+                      ne::cfg_block* block, std::uint32_t* block_position, std::uint32_t* next_position);
 
 // The position of the image that follows the last one read: the next DLL of
 // the directory being walked, else the remembered new header, else

@@ -87,7 +87,7 @@ public:
     image_walk(session& run, reader_state& state, int verbosity)
         : run_(run), state_(state), verbosity_(verbosity) {}
 
-    int find(std::uint64_t position, cfg_block& block, std::uint32_t& block_position,
+    int find(std::uint64_t position, ne::cfg_block& block, std::uint32_t& block_position,
              std::uint32_t& next_position) {
         for (;;) {
             std::array<std::uint8_t, 4> signature{};
@@ -104,13 +104,13 @@ public:
                 continue;
             }
 
-            cfg_block stored;
+            ne::cfg_block stored;
             if (!file().seek(outcome.block_position) || !file().read(stored.bytes)) {
                 return fail(config_message::block_unreadable, CFG_READ_FAILED);
             }
             const std::uint16_t layout = stored.layout_signature();
-            if (layout == CFG_LAYOUT_C2) return fail(config_message::obsolete_block, CFG_UNUSABLE);
-            if (layout < CFG_LAYOUT_C3 || layout > CFG_LAYOUT_C5) {
+            if (layout == ne::CFG_LAYOUT_C2) return fail(config_message::obsolete_block, CFG_UNUSABLE);
+            if (layout < ne::CFG_LAYOUT_C3 || layout > ne::CFG_LAYOUT_C5) {
                 if (state_.pending_new_header) {
                     // A DOS stub without a block: its new header is tried,
                     // as the same image.
@@ -120,11 +120,11 @@ public:
                 }
                 return fail(config_message::block_signature_invalid, CFG_UNUSABLE, layout);
             }
-            if (!product_code_known(stored.product_code())) {
+            if (!ne::product_code_known(stored.product_code())) {
                 return fail(config_message::product_code_unknown, CFG_UNUSABLE, stored.product_code());
             }
             // Words between the layouts that are not one of them.
-            if (!convert_to_current_layout(stored, kind == image_kind::ne, block)) return CFG_UNUSABLE;
+            if (!ne::convert_to_current_layout(stored, kind == image_kind::ne, block)) return CFG_UNUSABLE;
             block_position = interface_position(outcome.block_position);
             next_position = interface_position(outcome.next_position);
             return CFG_OK;
@@ -257,7 +257,7 @@ std::uint64_t walk_position(std::uint32_t position) {
 }
 
 int walk_to_next_block(session& run, reader_state& state, int verbosity, std::uint64_t position,
-                       cfg_block& block, std::uint32_t& block_position, std::uint32_t& next_position) {
+                       ne::cfg_block& block, std::uint32_t& block_position, std::uint32_t& next_position) {
     return image_walk(run, state, verbosity).find(position, block, block_position, next_position);
 }
 

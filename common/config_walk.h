@@ -17,6 +17,6 @@ std::uint64_t walk_position(std::uint32_t position);
 // walk, an extender image, symbol block, DLL directory or DOS header met a
 // second time is a loop: CFG_UNUSABLE, without a message.
 int walk_to_next_block(session& run, reader_state& state, int verbosity, std::uint64_t position,
-                       cfg_block& block, std::uint32_t& block_position, std::uint32_t& next_position);
+                       ne::cfg_block& block, std::uint32_t& block_position, std::uint32_t& next_position);
 
 }  // namespace common

@@ -27,10 +27,10 @@ void check_result(int result) {
     }
 }
 
-void check_block(const common::cfg_block& block) {
-    if (block.layout_signature() != common::CFG_LAYOUT_C5) nepeek_fuzz::finding(TARGET, "a block not in the C5 layout");
+void check_block(const ne::cfg_block& block) {
+    if (block.layout_signature() != ne::CFG_LAYOUT_C5) nepeek_fuzz::finding(TARGET, "a block not in the C5 layout");
     if (block.base_offset() != 0) nepeek_fuzz::finding(TARGET, "a block with a base");
-    if (!common::product_code_known(block.product_code())) nepeek_fuzz::finding(TARGET, "a block of an unknown product");
+    if (!ne::product_code_known(block.product_code())) nepeek_fuzz::finding(TARGET, "a block of an unknown product");
 }
 
 // One search with a reader of its own, as one run makes it.
@@ -40,7 +40,7 @@ void search(nepeek_fuzz::checked_console& console, io::input_file& file, int ver
     run.err = &streams.err;
     common::reader_state state;
     try {
-        common::cfg_block block;
+        ne::cfg_block block;
         std::uint32_t block_position = 0;
         const int result = common::find_config_block(run, state, TOOL, verbosity, &file, FILE_NAME, wanted_image,
                                                      &block_position, &block);

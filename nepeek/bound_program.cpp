@@ -99,7 +99,7 @@ void write_bound_line(report& run) {
     // The reader takes the DOS header's e_lfanew as the program's new header
     // when detection was told to.
     run.config_reader.trust_lfanew = run.settings.trust_lfanew;
-    common::cfg_block block;
+    ne::cfg_block block;
     std::uint32_t position = 0;
     if (common::find_config_block(run.session, run.config_reader, "BRINDLE", 0, run.image.file.get(),
                                   run.exe_name(), 1, &position, &block) != common::CFG_OK) {
@@ -108,7 +108,7 @@ void write_bound_line(report& run) {
     std::uint32_t next = 0;
     if (common::read_config_block(run.session, run.config_reader, 0, 0, &block, &position, &next) !=
             common::CFG_OK ||
-        block.product_code() != common::RAVELIN_BIND_STUB) {
+        block.product_code() != ne::RAVELIN_BIND_STUB) {
         return;
     }
 

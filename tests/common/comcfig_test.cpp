@@ -18,7 +18,7 @@
 namespace {
 
 using namespace nebuild;
-using common::cfg_block;
+using ne::cfg_block;
 
 constexpr const char* TOOL = "BRINDLE";
 constexpr const char* FILE_NAME = "BOUND.EXE";
@@ -217,7 +217,7 @@ TEST(FindConfigBlock, OlderLayoutsAreConvertedToTheCurrentOne) {
     const cfg_block as_stored = stored(c4);
 
     cfg_block expected = as_stored;
-    expected.set_word(0x32, common::CFG_LAYOUT_C5);
+    expected.set_word(0x32, ne::CFG_LAYOUT_C5);
     expected.set_dword(0x3A, 0);
     expected.set_dword(0x3E, 0x104);
     expected.set_dword(0x42, 0x12345);
@@ -261,7 +261,7 @@ TEST(FindConfigBlock, C3AddressesCountByTheirOffsetAloneInsideAnNeImage) {
         SCOPED_TRACE(c.name);
         const cfg_block as_stored = stored(c3);
         cfg_block expected = as_stored;
-        expected.set_word(0x32, common::CFG_LAYOUT_C5);
+        expected.set_word(0x32, ne::CFG_LAYOUT_C5);
         expected.set_dword(0x3A, 0);
         for (std::size_t i = 0; i < 4; ++i) expected.set_dword(0x3E + 4 * i, c.offsets[i]);
         expected.set_dword(0x4E, 0);
@@ -800,7 +800,7 @@ TEST(FindConfigBlock, NamesInMessagesAreWrittenVisibly) {
     common::session run(out, in);
     run.err = &err;
     common::reader_state state;
-    common::cfg_block block;
+    ne::cfg_block block;
     std::uint32_t position = 0;
     EXPECT_EQ(common::find_config_block(run, state, "BRIN\x1b[2J", 2, file.get(), "BOUND\nFORGED", 1,
                                         &position, &block),

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace common {
+namespace ne {
 
 inline constexpr std::size_t CFG_BLOCK_SIZE = 514;
 
@@ -62,4 +62,4 @@ bool product_code_known(std::uint16_t product);
 // false, leaving `current` alone, for any other layout signature.
 bool convert_to_current_layout(const cfg_block& stored, bool in_ne_image, cfg_block& current);
 
-}  // namespace common
+}  // namespace ne

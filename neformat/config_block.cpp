@@ -1,10 +1,10 @@
-#include "common/config_block.h"
+#include "neformat/config_block.h"
 
 #include <algorithm>
 
 #include "neformat/byte_view.h"
 
-namespace common {
+namespace ne {
 
 namespace {
 
@@ -127,4 +127,4 @@ bool convert_to_current_layout(const cfg_block& block_as_read, bool in_ne_image,
     }
 }
 
-}  // namespace common
+}  // namespace ne
