@@ -1,5 +1,6 @@
 #include "nelist/dump_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "neformat/signatures.h"
@@ -16,51 +17,44 @@ namespace nelist {
 
 namespace {
 
-std::uint32_t read_lfanew(listing& run) {
-    std::uint8_t dword[4] = {0, 0, 0, 0};
-    run.read_at(dword, 0x3C, 4);
-    return static_cast<std::uint32_t>(dword[0]) | static_cast<std::uint32_t>(dword[1]) << 8 |
-           static_cast<std::uint32_t>(dword[2]) << 16 | static_cast<std::uint32_t>(dword[3]) << 24;
-}
-
 // Some toolchains write NE files whose DOS header leaves e_lfarlc at 0 but
 // whose e_lfanew is right. They are refused as before; when an NE header is
 // really there, the user is told how to read it.
-void hint_new_header_at_lfanew(listing& run) {
-    const std::uint32_t lfanew = read_lfanew(run);
-    std::uint8_t word[2] = {0, 0};
-    if (run.read_at(word, lfanew, 2) != 2) return;
-    if ((word[0] | word[1] << 8) != ne::NE_SIGNATURE) return;
+void hint_new_header_at_lfanew(listing& run, const ne::new_header_location& where) {
+    if (where.lfanew_signature != ne::NE_SIGNATURE) return;
     char hint[96];
     std::snprintf(hint, sizeof hint,
                   "nelist: an NE header is at offset 0x%lx (e_lfanew); -LFANEW reads it\n",
-                  static_cast<unsigned long>(lfanew));
+                  static_cast<unsigned long>(where.dos.e_lfanew));
     run.warn(hint);
 }
 
 // The DOS header: its signature, the mark of a new header, and e_lfanew.
 void read_dos_header(listing& run) {
-    std::uint8_t word[2] = {0, 0};
-    run.read_at(word, 0x00, 2);
-    if ((word[0] | word[1] << 8) != ne::MZ_SIGNATURE) run.fail(1, "not an executable");
-
-    word[0] = word[1] = 0;
-    run.read_at(word, 0x18, 2);
-    if ((word[0] | word[1] << 8) < 0x40 && !run.options.use_lfanew) {
-        hint_new_header_at_lfanew(run);
+    const ne::new_header_location& where = run.image().new_header();
+    if (where.error != 0) {
+        errno = where.error;
+        run.fail_system();
+    }
+    if (!where.is_dos_executable()) run.fail(1, "not an executable");
+    if (!where.found()) {
+        hint_new_header_at_lfanew(run, where);
         if (run.options.magic_only) {
             run.out.str("MZ -- not a new executable\n");
             run.end_run(0);
         }
         run.fail(1, "not a segmented (new) executable");
     }
-    run.ne_offset = read_lfanew(run);
+    run.ne_offset = where.offset;
 }
 
 void read_ne_header(listing& run) {
-    block header = run.alloc_zeroed(ne::ne_header::SIZE, 1);
-    run.read_at(header, run.ne_offset);
-    run.ne_hdr = *ne::decode_ne_header(header);
+    const ne::decoded<ne::ne_header>& header = run.image().header();
+    if (header.state == ne::table_state::read_failed) {
+        errno = header.error;
+        run.fail_system();
+    }
+    run.ne_hdr = header.value;
 }
 
 void list_sections(listing& run) {

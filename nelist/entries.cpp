@@ -26,8 +26,7 @@ void load_entries(listing& run) {
 void load_entry_table(listing& run) {
     const std::uint16_t size = run.ne_hdr.ne_cbenttab;
     if (size == 0) return;
-    block table = run.alloc_zeroed(size, 1);
-    run.read_ne_at(table, run.ne_hdr.ne_enttab);
+    const ne::byte_view table = run.checked(run.image().entry_table()).view();
 
     std::vector<entry_slot>& slots = run.entries.entry_slots;
     unsigned ordinal = 0;

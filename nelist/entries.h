@@ -16,7 +16,7 @@ inline constexpr unsigned MAX_ENTRY_SLOTS = 4096;
 struct entry_slot {
     std::uint16_t segment = 0;  // 0 = no entry at this ordinal
     std::uint16_t offset = 0;
-    std::optional<std::string_view> name;  // points into the name blocks below
+    std::optional<std::string_view> name;  // points into the image's name tables
 };
 
 struct entry_state {
@@ -25,10 +25,6 @@ struct entry_state {
     std::optional<std::string_view> module_name;
     std::uint16_t gp_segment = 0;  // the entry named "__GP"; 0 = none
     std::uint16_t gp_offset = 0;
-
-    // The blocks the names point into, kept to the end of the run.
-    std::vector<std::uint8_t> nonresident_names;
-    std::vector<std::vector<std::uint8_t>> resident_names;
 };
 
 // Loads the entries and names and writes the "begin entry" section or, with

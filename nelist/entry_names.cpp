@@ -37,10 +37,7 @@ void load_nonresident_names(listing& run) {
     const std::uint16_t size = run.ne_hdr.ne_cbnrestab;
     if (size == 0) return;
     entry_state& entries = run.entries;
-    entries.nonresident_names = run.alloc_zeroed(size, 1);
-    run.read_at(entries.nonresident_names, run.ne_hdr.ne_nrestab);
-
-    ne::byte_view table(entries.nonresident_names);
+    const ne::byte_view table = run.checked(run.image().nonresident_names()).view();
     // The walk ends at the zero length byte, or at an entry that the
     // table's bytes do not hold whole.
     for (std::size_t at = 0;;) {
@@ -67,16 +64,17 @@ void load_nonresident_names(listing& run) {
 void load_resident_names(listing& run) {
     entry_state& entries = run.entries;
     // Offsets from the NE header are 16-bit: the walk ends rather than wrap
-    // around to the header's start.
-    for (std::uint32_t at = run.ne_hdr.ne_restab; at <= 0xFFFF;) {
-        std::uint8_t length = 0;
-        run.read_ne_at(&length, at, 1);
+    // around to the header's start. The image holds every entry the walk
+    // reaches whole, the bytes past the file's end as zero.
+    const ne::byte_view table =
+        run.checked(run.image().resident_names(ne::resident_names_extent::header_offsets)).view();
+    for (std::size_t at = 0; at < table.size();) {
+        const std::uint8_t length = *table.u8(at);
         if (length == 0) break;
         // The name's bytes and the ordinal word that follows them.
-        block& bytes = entries.resident_names.emplace_back(run.alloc_zeroed(length + 2u, 1));
-        run.read_ne_at(bytes, at + 1);
-        std::uint16_t ordinal = static_cast<std::uint16_t>(bytes[length] | bytes[length + 1] << 8);
-        std::string_view name = up_to_nul(ne::byte_view(bytes.data(), length));
+        const ne::byte_view bytes = *table.slice(at + 1, length + 2u);
+        std::uint16_t ordinal = *bytes.u16(length);
+        std::string_view name = up_to_nul(bytes.slice(0, length).value());
         if (ordinal == 0) {
             entries.module_name = name;
         } else if (ordinal < MAX_ENTRY_SLOTS) {

@@ -13,23 +13,20 @@ namespace nelist {
 fixup_table::fixup_table(listing& run, const ne::segment_entry& segment, const segment_code& code)
     : targets_(run) {
     if (!(segment.ns_flags & ne::NS_RELOCINFO)) return;
-    std::uint8_t count_word[2] = {0, 0};
-    run.read_at(count_word, code.records_at, 2);
-    const unsigned count = count_word[0] | count_word[1] << 8;
-    if (count == 0) return;
+    const ne::relocation_block relocations = run.image().read_relocations(code.records_at, MAX_SEGMENT_RELOCATIONS);
+    if (relocations.stored_count == 0) return;
     // The relocation listing refuses such a segment; with -NORELOC the
     // disassembly is the first to read its count and refuses it alike.
-    if (count > MAX_SEGMENT_RELOCATIONS) run.fail(1, "compressed relocation records?");
+    if (relocations.records.state == ne::table_state::too_large) run.fail(1, "compressed relocation records?");
 
     // The image the relocation listing walks: at most 65535 bytes, which
     // its SEG fixups write into while the stored bytes stay as they are.
     const std::size_t image_length = std::min<std::size_t>(code.bytes.size(), 0xFFFF);
     segment_image image(ne::byte_view(code.bytes.data(), image_length));
-    block records = run.alloc_zeroed(count, ne::relocation_record::SIZE);
-    run.read_at(records, code.records_at + 2);
+    const ne::table_bytes& records = run.checked(relocations.records);
 
     fixup_line last_fixup;
-    segment_fixups(run, last_fixup, image).walk_fixups(records, *this);
+    segment_fixups(run, last_fixup, image).walk_fixups(records.view(), *this);
     std::sort(lines_.begin(), lines_.end(), [](const located_fixup& a, const located_fixup& b) {
         return a.location != b.location ? a.location < b.location : a.order < b.order;
     });

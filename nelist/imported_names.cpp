@@ -8,8 +8,9 @@ namespace nelist {
 void load_imported_names(listing& run) {
     // One zero byte behind the block ends a name that runs to its end.
     block& names = run.segments.imported_names;
-    names = run.alloc_zeroed(IMPORTED_NAMES_SIZE + 1u, 1);
-    run.read_ne_at(names.data(), run.ne_hdr.ne_imptab, IMPORTED_NAMES_SIZE);
+    const ne::table_bytes& window = run.checked(run.image().imported_names(ne::imported_names_extent::window));
+    names.assign(window.bytes.begin(), window.bytes.end());
+    names.push_back(0);
     terminate_names(std::span(names).first(IMPORTED_NAMES_SIZE));
 }
 

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "neformat/image.h"
+
 namespace nelist {
 
 class listing;
 
-inline constexpr std::uint16_t IMPORTED_NAMES_SIZE = 8092;
+inline constexpr std::uint16_t IMPORTED_NAMES_SIZE = ne::IMPORTED_NAMES_WINDOW;
 
 // Turns the length-prefixed names of `names` into NUL-terminated ones in
 // place: each length byte becomes the terminator of the name before it.

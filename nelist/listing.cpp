@@ -13,21 +13,38 @@ void listing::open_file() {
     errno = 0;
     file_ = files_.open_read(file_name);
     if (!file_) fail_system();
+    const ne::new_header_rule rule = options.assume_ne  ? ne::new_header_rule::at_offset_zero
+                                     : options.use_lfanew ? ne::new_header_rule::trust_lfanew
+                                                          : ne::new_header_rule::relocation_mark;
+    image_.emplace(*file_, rule);
 }
 
-void listing::close_file() { file_.reset(); }
+void listing::close_file() {
+    image_.reset();
+    file_.reset();
+}
 
 std::uint64_t listing::file_length() {
-    std::int64_t length = file_->length();
-    if (length < 0) fail_system();
-    return static_cast<std::uint64_t>(length);
+    const std::optional<std::uint64_t> length = image_->file_size();
+    if (!length) fail_system();
+    return *length;
+}
+
+const ne::table_bytes& listing::checked(const ne::table_bytes& table) {
+    if (table.state == ne::table_state::read_failed) {
+        errno = table.error;
+        fail_system();
+    }
+    return table;
 }
 
 std::size_t listing::read_at(std::uint8_t* buffer, std::uint64_t offset, std::uint16_t count) {
-    errno = 0;
-    std::ptrdiff_t got = file_->read_at(offset, buffer, count);
-    if (got < 0) fail_system();
-    return static_cast<std::size_t>(got);
+    const ne::read_outcome outcome = image_->reader().read(offset, std::span(buffer, count));
+    if (outcome.failed()) {
+        errno = outcome.error;
+        fail_system();
+    }
+    return outcome.got;
 }
 
 std::size_t listing::read_ne_at(std::uint8_t* buffer, std::uint32_t offset, std::uint16_t count) {
@@ -51,22 +68,6 @@ block listing::alloc_zeroed(std::uint32_t count, std::uint32_t size) {
     } catch (const std::bad_alloc&) {
         fail(1, "insufficient memory");
     }
-}
-
-file_block listing::read_block(std::uint64_t offset, std::uint32_t count, std::uint32_t size) {
-    if (count == 0) count = 1;
-    if (size == 0) size = 1;
-    if (std::uint64_t{count} * size >= 0x10000) fail(1, "internal error");
-    file_block read;
-    read.size = count * size;
-    try {
-        read.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(read.size);
-    } catch (const std::bad_alloc&) {
-        fail(1, "insufficient memory");
-    }
-    const std::size_t got = read_at(read.bytes.get(), offset, static_cast<std::uint16_t>(read.size));
-    std::memset(read.bytes.get() + got, 0, read.size - got);
-    return read;
 }
 
 void listing::fail(int status, std::string_view message) {

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "neformat/byte_view.h"
+#include "neformat/image.h"
 #include "neformat/records.h"
 #include "nelist/entries.h"
 #include "io/input_file.h"
@@ -25,15 +27,6 @@ struct run_end {
 };
 
 using block = std::vector<std::uint8_t>;
-
-// A block that is read into as soon as it is made, so its bytes are not
-// zeroed first.
-struct file_block {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
-
-    ne::byte_view view() const { return ne::byte_view(bytes.get(), size); }
-};
 
 // The mode flags set by the command line.
 struct listing_options {
@@ -73,11 +66,18 @@ public:
 
     io::text_output out;  // standard output, buffered
 
-    // Opens `file_name`; a failure ends the run through fail_system.
+    // Opens `file_name` as an image whose new header is found as the options
+    // say; a failure ends the run through fail_system.
     void open_file();
     void close_file();
+    // The open file's image: every table and block is read through it.
+    ne::image& image() { return *image_; }
+    io::input_file& input() { return *file_; }
     // The length of the open file; a failure ends the run through fail_system.
     std::uint64_t file_length();
+    // A table or block as the image read it; a failed read ends the run
+    // through fail_system. The listing reads the zeros past the file's end.
+    const ne::table_bytes& checked(const ne::table_bytes& table);
 
     // Reads `count` bytes at `offset` from the NE header (read_ne_at) or from
     // the start of the file (read_at) into `buffer`. Returns the bytes read; a
@@ -92,9 +92,6 @@ public:
     // A zero-filled block of count x size bytes (0 counts as 1 for each);
     // 64 KB or more fails with "internal error".
     block alloc_zeroed(std::uint32_t count, std::uint32_t size);
-    // The same block read at `offset` from the start of the file: what
-    // alloc_zeroed() and read_at() give, the bytes a short read misses zero.
-    file_block read_block(std::uint64_t offset, std::uint32_t count, std::uint32_t size);
 
     // Ends the run with `status`, writing "nelist fail: " and the message to
     // standard output unless -EXPORTS or -DESCRIPTION is in force.
@@ -111,6 +108,7 @@ private:
     const console& con_;
     io::file_system& files_;
     std::unique_ptr<io::input_file> file_;
+    std::optional<ne::image> image_;
 };
 
 }  // namespace nelist

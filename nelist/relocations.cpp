@@ -34,19 +34,19 @@ void list_segment_relocations(listing& run, fixup_line& last_fixup, fixup_target
     if (data_length == 0 && segment.ns_sector != 0) data_length = 0x10000;
     const std::uint64_t records_at = data_at + data_length;
 
-    std::uint8_t count_word[2] = {0, 0};
-    run.read_at(count_word, records_at, 2);
-    const unsigned count = count_word[0] | count_word[1] << 8;
-    if (count == 0) return;
-    if (count > MAX_SEGMENT_RELOCATIONS) run.fail(1, "compressed relocation records?");
+    const ne::relocation_block relocations = run.image().read_relocations(records_at, MAX_SEGMENT_RELOCATIONS);
+    if (relocations.stored_count == 0) return;
+    if (relocations.records.state == ne::table_state::too_large) run.fail(1, "compressed relocation records?");
 
     // No block reaches 64 KB: the last byte of a 64 KB segment stays outside
     // the image.
-    const auto image_length = static_cast<std::uint16_t>(std::min<std::uint32_t>(data_length, 0xFFFF));
-    file_block image_bytes = run.read_block(data_at, image_length, 1);
-    segment_image image(std::move(image_bytes.bytes), image_bytes.size);
-
-    const file_block records = run.read_block(records_at + 2, count, ne::relocation_record::SIZE);
+    // A segment without data still gets a block of one byte, as every block
+    // of the listing has at least one.
+    const auto image_length = static_cast<std::uint16_t>(std::clamp<std::uint32_t>(data_length, 1, 0xFFFF));
+    ne::table_bytes image_bytes = run.image().read_block(data_at, image_length);
+    run.checked(image_bytes);
+    segment_image image(std::move(image_bytes.bytes));
+    const ne::table_bytes& records = run.checked(relocations.records);
 
     fixup_lines lines(run, targets, image, segment_number);
     segment_fixups(run, last_fixup, image).walk_fixups(records.view(), lines);

@@ -11,24 +11,6 @@ namespace nelist {
 
 namespace {
 
-// The table's bytes as far as the file holds them; nothing past them is read.
-ne::resource_table read_resource_table(listing& run, block& table) {
-    const ne::ne_header& h = run.ne_hdr;
-    const std::uint16_t size = ne::resource_table_size(h);
-    const std::size_t got = size == 0 ? 0 : run.read_ne_at(table.data(), h.ne_rsrctab, size);
-    const ne::byte_view bytes(table.data(), got);
-    if (ne::resource_form_of(h) == ne::resource_form::windows) return ne::decode_windows_resources(bytes);
-
-    // An OS/2 resource is placed by its segment's entry, read on its own.
-    return ne::decode_os2_resources(bytes, h, [&run](std::uint16_t number) -> std::optional<ne::segment_entry> {
-        if (number == 0 || number > run.ne_hdr.ne_cseg) return std::nullopt;
-        std::uint8_t row[ne::segment_entry::SIZE];
-        const std::uint32_t at = run.ne_hdr.ne_segtab + (number - 1u) * std::uint32_t{ne::segment_entry::SIZE};
-        if (run.read_ne_at(row, at, sizeof row) != sizeof row) return std::nullopt;
-        return ne::decode_segment_entry(ne::byte_view(row, sizeof row));
-    });
-}
-
 void write_id(listing& run, const ne::resource_id& id, ne::resource_form form, bool is_type) {
     switch (id.kind) {
     case ne::resource_id::named: run.out.name(up_to_nul(id.name)); return;
@@ -44,8 +26,7 @@ bool lists_resources(const listing_options& options) {
 }
 
 void list_resources(listing& run) {
-    block table = run.alloc_zeroed(ne::resource_table_size(run.ne_hdr), 1);
-    const ne::resource_table resources = read_resource_table(run, table);
+    const ne::resource_table& resources = run.image().resources();
 
     run.out.str("begin resource\n");
     for (const ne::resource_entry& r : resources.resources) {

@@ -14,16 +14,10 @@ segment_code read_segment_code(listing& run, const ne::segment_entry& segment) {
     const std::uint64_t data_at = segment_data_offset(run, segment);
     segment_code code;
     code.records_at = data_at + length;
-    // A 64 KB segment is one block more than any table's, and is read in
-    // two halves, each within a read's 16-bit count.
-    code.bytes.assign(length, 0);
-    constexpr std::uint32_t HALF = 0x8000;
-    for (std::uint32_t at = 0; at < length; at += HALF) {
-        const auto count = static_cast<std::uint16_t>(std::min(HALF, length - at));
-        const std::size_t got = run.read_at(code.bytes.data() + at, data_at + at, count);
-        code.held += got;
-        if (got < count) break;
-    }
+    // A 64 KB segment is one block more than any table's.
+    ne::table_bytes read = run.checked(run.image().read_block(data_at, length));
+    code.bytes = std::move(read.bytes);
+    code.held = read.held;
     return code;
 }
 

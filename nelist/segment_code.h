@@ -7,6 +7,7 @@
 
 #include "neformat/byte_view.h"
 #include "neformat/records.h"
+#include "neformat/table.h"
 
 namespace nelist {
 
@@ -15,7 +16,7 @@ class listing;
 struct segment_code {
     // The segment's ns_cbseg bytes (65536 for a length of 0), zeros where
     // the file ends before them.
-    std::vector<std::uint8_t> bytes;
+    ne::byte_buffer bytes;
     // How many of them the file holds: the disassembly covers these alone.
     std::size_t held = 0;
     // Where the count word of the segment's relocation records lies.

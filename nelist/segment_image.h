@@ -6,9 +6,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 #include "neformat/byte_view.h"
+#include "neformat/table.h"
 
 namespace nelist {
 
@@ -16,14 +17,14 @@ inline constexpr std::uint16_t CHAIN_END = 0xFFFF;
 
 class segment_image {
 public:
-    segment_image(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {}
+    // The bytes as read, taken over.
+    explicit segment_image(ne::byte_buffer&& bytes)
+        : bytes_(std::move(bytes)), size_(bytes_.size()) {}
     // A copy of `bytes`, which stay as they are.
     explicit segment_image(ne::byte_view bytes)
-        : bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size())), size_(bytes.size()) {
-        if (!bytes.empty()) std::memcpy(bytes_.get(), bytes.data(), bytes.size());
-    }
+        : bytes_(bytes.data(), bytes.data() + bytes.size()), size_(bytes.size()) {}
 
-    ne::byte_view view() const { return ne::byte_view(bytes_.get(), size_); }
+    ne::byte_view view() const { return ne::byte_view(bytes_.data(), size_); }
 
     std::uint8_t byte_at(std::uint32_t offset) const { return view().u8(offset).value_or(0); }
     std::uint16_t word_at(std::uint32_t offset) const {
@@ -36,7 +37,7 @@ public:
     // (Every record's location is read, so this one test is the whole check.)
     std::uint16_t link_at(std::uint32_t offset) const {
         if (std::size_t{offset} + 2 > size_) return CHAIN_END;
-        const std::uint8_t* word = bytes_.get() + offset;
+        const std::uint8_t* word = bytes_.data() + offset;
         return static_cast<std::uint16_t>(word[0] | word[1] << 8);
     }
 
@@ -50,7 +51,7 @@ private:
         if (offset < size_) bytes_[offset] = value;
     }
 
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    ne::byte_buffer bytes_;
     std::size_t size_;
 };
 

@@ -13,13 +13,9 @@ std::uint32_t segment_data_offset(const listing& run, const ne::segment_entry& s
 void list_segments(listing& run) {
     const std::uint16_t count = run.ne_hdr.ne_cseg;
     if (count == 0) return;
-    block table = run.alloc_zeroed(count, ne::segment_entry::SIZE);
-    run.read_ne_at(table, run.ne_hdr.ne_segtab);
+    if (run.checked(run.image().segment_table()).state == ne::table_state::too_large) run.fail(1, "internal error");
     std::vector<ne::segment_entry>& segments = run.segments.segment_table;
-    for (std::size_t i = 0; i < count; ++i) {
-        ne::byte_view row(table.data() + i * ne::segment_entry::SIZE, ne::segment_entry::SIZE);
-        segments.push_back(*ne::decode_segment_entry(row));
-    }
+    segments = run.image().segments();
 
     run.out.str("begin segtab\n");
     for (std::size_t i = 0; i < segments.size(); ++i) {
@@ -39,18 +35,16 @@ bool has_null_segment(listing& run) {
     // An automatic data segment that the table does not have cannot begin
     // with a zero word.
     if (number == 0 || number > segments.size()) return false;
-    // Bytes that the read does not reach keep 0xFF: no data is no NULL word.
-    std::uint8_t word[2] = {0xFF, 0xFF};
-    run.read_at(word, segment_data_offset(run, segments[number - 1]), 2);
-    return word[0] == 0 && word[1] == 0;
+    // A word that the file does not hold whole is no NULL word.
+    return ne::read_word(run.image().reader(), segment_data_offset(run, segments[number - 1])) == 0;
 }
 
 void load_module_refs(listing& run) {
     const std::uint16_t count = run.ne_hdr.ne_cmod;
     if (count == 0) return;
-    block table = run.alloc_zeroed(count, 2);
-    run.read_ne_at(table, run.ne_hdr.ne_modtab);
-    ne::byte_view refs(table);
+    const ne::table_bytes& table = run.checked(run.image().module_references());
+    if (table.state == ne::table_state::too_large) run.fail(1, "internal error");
+    const ne::byte_view refs = table.view();
     for (std::size_t i = 0; i < count; ++i) run.segments.module_refs.push_back(*refs.u16(i * 2));
 }
 
