@@ -5,14 +5,16 @@
 // of a file that starts with a DOS header, so this reaches the walks a
 // report never does. Whatever the file, the reader answers with one of its
 // results (the arguments are valid), hands out only blocks in the current
-// layout with a base of 0 and a known product, and writes whole lines of
-// text; a corrupt DLL directory may end the run with status 1.
+// layout with a base of 0 and a known product, and makes messages of whole
+// lines of text, written as a tool writes them to standard error; a corrupt
+// DLL directory ends the search, and the run, with its message.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "common/comcfig.h"
 #include "fuzz/nepeek_checked_console.h"
+#include "neformat/config_reader.h"
 
 namespace {
 
@@ -21,10 +23,20 @@ constexpr const char* TOOL = "BRINDLE";
 constexpr const char* FILE_NAME = "f.exe";
 
 void check_result(int result) {
-    if (result != common::CFG_OK && result != common::CFG_READ_FAILED && result != common::CFG_UNUSABLE &&
-        result != common::CFG_SECOND_IMAGE) {
-        nepeek_fuzz::finding(TARGET, "a result other than 0, -1, -2 or -3");
+    if (result != ne::CFG_OK && result != ne::CFG_READ_FAILED && result != ne::CFG_UNUSABLE &&
+        result != ne::CFG_SECOND_IMAGE && result != ne::CFG_DLL_DIRECTORY_CORRUPT) {
+        nepeek_fuzz::finding(TARGET, "a result other than 0, -1, -2, -3 or -5");
     }
+}
+
+// Writes the messages of one call to standard error; true when the call
+// found a directory entry it could not read, which ends the run after them.
+bool write_messages(std::ostream& err, const ne::config_messages& messages, int result) {
+    for (const std::string& text : messages) err << text;
+    err.flush();
+    if (result != ne::CFG_DLL_DIRECTORY_CORRUPT) return false;
+    if (messages.empty()) nepeek_fuzz::finding(TARGET, "a corrupt DLL directory without its message");
+    return true;
 }
 
 void check_block(const ne::cfg_block& block) {
@@ -36,25 +48,22 @@ void check_block(const ne::cfg_block& block) {
 // One search with a reader of its own, as one run makes it.
 void search(nepeek_fuzz::checked_console& console, io::input_file& file, int verbosity, int wanted_image) {
     const nepeek::console streams = console.start();
-    common::session run(streams.out, streams.in);
-    run.err = &streams.err;
-    common::reader_state state;
-    try {
-        ne::cfg_block block;
-        std::uint32_t block_position = 0;
-        const int result = common::find_config_block(run, state, TOOL, verbosity, &file, FILE_NAME, wanted_image,
-                                                     &block_position, &block);
-        check_result(result);
-        if (result == common::CFG_OK) {
-            check_block(block);
-            std::uint32_t next_position = 0;
-            const int again = common::read_config_block(run, state, verbosity, 0, &block, &block_position,
-                                                        &next_position);
-            check_result(again);
-            if (again == common::CFG_OK) check_block(block);
-        }
-    } catch (const common::run_end& end) {
-        if (end.status != 1) nepeek_fuzz::finding(TARGET, "the run ended with a status other than 1");
+    ne::config_reader_state state;
+    ne::cfg_block block;
+    std::uint32_t block_position = 0;
+    ne::config_messages messages;
+    const int result = ne::find_config_block(state, TOOL, verbosity, &file, FILE_NAME, wanted_image, &block_position,
+                                             &block, messages);
+    check_result(result);
+    if (!write_messages(streams.err, messages, result) && result == ne::CFG_OK) {
+        check_block(block);
+        std::uint32_t next_position = 0;
+        messages.clear();
+        const int again = ne::read_config_block(state, verbosity, 0, &block, &block_position, &next_position,
+                                                messages);
+        check_result(again);
+        write_messages(streams.err, messages, again);
+        if (again == ne::CFG_OK) check_block(block);
     }
     console.check_streams();
 }

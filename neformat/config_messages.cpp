@@ -1,16 +1,15 @@
-#include "common/config_messages.h"
+#include "neformat/config_messages.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "common/console.h"
 #include "io/visible_text.h"
 
-namespace common {
+namespace ne {
 
 namespace {
 
@@ -84,39 +83,30 @@ std::string expand(std::string_view piece, const message_values& values, std::si
     return text;
 }
 
-std::string_view name_or_empty(const char* name) { return name != nullptr ? name : ""; }
-
 }  // namespace
 
-void write_config_message(session& run, const reader_state& state, int verbosity,
-                          config_message message, std::uint16_t word) {
+void add_config_message(config_messages& messages, int verbosity, config_message message,
+                        const message_subject& subject, int error_number, std::uint16_t word) {
     const message_form& form = MESSAGE_FORMS[static_cast<std::size_t>(message)];
     if (std::max(verbosity, 0) < form.level) return;
-    // Writing the pieces must not lose the error number that ends them.
-    const int error_number = errno;
-    const message_values values{{name_or_empty(state.tool_name), name_or_empty(state.file_name)},
-                                std::to_string(state.image_number),
+    const message_values values{{subject.tool_name, subject.file_name},
+                                std::to_string(subject.image_number),
                                 hex_word(word)};
     std::size_t names_used = 0;
+    std::string text;
     for (const char* piece : form.pieces) {
         if (piece == nullptr) break;
-        err_write(run, expand(piece, values, names_used));
+        text += expand(piece, values, names_used);
     }
-    if (form.system_error) {
-        errno = error_number;
-        report_system_error(run);
-    }
+    if (form.system_error) text += system_error_ending(error_number);
+    messages.push_back(std::move(text));
 }
 
-void report_system_error(session& run) {
-    const int error_number = errno;
-    if (error_number == 0) {
-        err_write(run, "\n");
-        return;
-    }
+std::string system_error_ending(int error_number) {
+    if (error_number == 0) return "\n";
     std::string text = std::strerror(error_number);
     text += '\n';
-    err_write(run, text);
+    return text;
 }
 
-}  // namespace common
+}  // namespace ne

@@ -1,15 +1,13 @@
-#include "common/comcfig.h"
+#include "neformat/config_reader.h"
 
 #include <array>
 #include <set>
 #include <tuple>
 
-#include "common/config_messages.h"
-#include "common/config_walk.h"
-#include "common/console.h"
 #include "neformat/byte_view.h"
+#include "neformat/config_walk.h"
 
-namespace common {
+namespace ne {
 
 namespace {
 
@@ -18,7 +16,7 @@ namespace {
 // ever.
 using delivered_image = std::tuple<std::uint32_t, std::uint32_t, std::uint64_t, std::uint64_t, std::uint32_t>;
 
-delivered_image delivered(const reader_state& state, std::uint32_t block_position,
+delivered_image delivered(const config_reader_state& state, std::uint32_t block_position,
                           std::uint32_t next_position) {
     return {block_position, next_position, state.pending_new_header.value_or(UNSEEKABLE),
             state.dll_dir_position.value_or(UNSEEKABLE), state.dll_index};
@@ -26,31 +24,33 @@ delivered_image delivered(const reader_state& state, std::uint32_t block_positio
 
 }  // namespace
 
-int find_config_block(session& run, reader_state& state, const char* tool_name, int verbosity,
+int find_config_block(config_reader_state& state, const char* tool_name, int verbosity,
                       io::input_file* file, const char* file_name, int wanted_image,
-                      std::uint32_t* block_position, ne::cfg_block* block) {
+                      std::uint32_t* block_position, cfg_block* block, config_messages& messages) {
     if (file == nullptr || block_position == nullptr || block == nullptr || wanted_image < 0) {
         return CFG_BAD_ARGUMENTS;
     }
     if (verbosity > 0 && (tool_name == nullptr || file_name == nullptr)) return CFG_BAD_ARGUMENTS;
 
     state.tool_name = tool_name;
-    state.file.file = file;
+    state.file.open(*file);
     state.file_name = file_name;
     state.image_number = 1;
 
-    ne::cfg_block found;
+    cfg_block found;
     std::uint32_t found_at = 0;
     std::uint32_t next = 0;
-    int result = read_config_block(run, state, verbosity, 0, &found, &found_at, &next);
+    int result = read_config_block(state, verbosity, 0, &found, &found_at, &next, messages);
     if (result != CFG_OK) return result;
     std::set<delivered_image> seen = {delivered(state, found_at, next)};
 
     if (wanted_image == 0) {
-        ne::cfg_block second;
+        cfg_block second;
         std::uint32_t second_at = 0;
         std::uint32_t after_second = 0;
-        if (read_config_block(run, state, 0, next, &second, &second_at, &after_second) == CFG_OK) {
+        result = read_config_block(state, 0, next, &second, &second_at, &after_second, messages);
+        if (result == CFG_DLL_DIRECTORY_CORRUPT) return result;
+        if (result == CFG_OK) {
             // The first image met again is a loop, not a second image.
             return seen.contains(delivered(state, second_at, after_second)) ? CFG_UNUSABLE
                                                                             : CFG_SECOND_IMAGE;
@@ -58,7 +58,7 @@ int find_config_block(session& run, reader_state& state, const char* tool_name, 
     } else {
         while (state.image_number != wanted_image) {
             ++state.image_number;
-            result = read_config_block(run, state, verbosity, next, &found, &found_at, &next);
+            result = read_config_block(state, verbosity, next, &found, &found_at, &next, messages);
             if (result != CFG_OK) return result;
             if (!seen.insert(delivered(state, found_at, next)).second) return CFG_UNUSABLE;
         }
@@ -68,27 +68,27 @@ int find_config_block(session& run, reader_state& state, const char* tool_name, 
     return CFG_OK;
 }
 
-int read_config_block(session& run, reader_state& state, int verbosity, std::uint32_t position,
-                      ne::cfg_block* block, std::uint32_t* block_position, std::uint32_t* next_position) {
-    if (state.file.file == nullptr || block == nullptr || block_position == nullptr ||
-        next_position == nullptr) {
+int read_config_block(config_reader_state& state, int verbosity, std::uint32_t position, cfg_block* block,
+                      std::uint32_t* block_position, std::uint32_t* next_position,
+                      config_messages& messages) {
+    if (!state.file.is_open() || block == nullptr || block_position == nullptr || next_position == nullptr) {
         return CFG_BAD_ARGUMENTS;
     }
-    return walk_to_next_block(run, state, verbosity, walk_position(position), *block, *block_position,
-                              *next_position);
+    return walk_to_next_block(state, verbosity, walk_position(position), *block, *block_position,
+                              *next_position, messages);
 }
 
-std::uint32_t next_image_position(session& run, reader_state& state) {
+std::optional<std::uint32_t> next_image_position(config_reader_state& state, config_messages& messages) {
     if (state.dll_dir_position) {
         ++state.dll_index;
         if (state.dll_index <= state.dll_dir_header.entry_count) {
-            std::array<std::uint8_t, ne::dll_directory_entry::SIZE> raw{};
+            std::array<std::uint8_t, dll_directory_entry::SIZE> raw{};
             if (!state.file.seek(*state.dll_dir_position) || !state.file.read(raw)) {
-                write_config_message(run, state, 0, config_message::dll_directory_corrupt);
-                end_run(run, 1);
+                add_reader_message(messages, state, 0, config_message::dll_directory_corrupt);
+                return std::nullopt;
             }
-            *state.dll_dir_position += ne::dll_directory_entry::SIZE;
-            const auto entry = ne::decode_dll_directory_entry(ne::byte_view(raw.data(), raw.size()));
+            *state.dll_dir_position += dll_directory_entry::SIZE;
+            const auto entry = decode_dll_directory_entry(byte_view(raw.data(), raw.size()));
             return entry ? entry->image_position : NO_POSITION;
         }
         state.dll_dir_position.reset();
@@ -101,4 +101,4 @@ std::uint32_t next_image_position(session& run, reader_state& state) {
     return NO_POSITION;
 }
 
-}  // namespace common
+}  // namespace ne

@@ -1,15 +1,17 @@
-// The executable as the configuration-block reader reads it: a stream with
-// one read position, set by absolute seeks and moved on by reads. The reader
-// never opens or closes the file behind it.
+// The executable as the configuration-block reader reads it: one read
+// position, set by absolute seeks and moved on by reads, over the file's
+// reader. The reader never opens or closes the file behind it.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "io/input_file.h"
+#include "neformat/file_reader.h"
 
-namespace common {
+namespace ne {
 
 // The position that stands for none (the "no image follows" of the reader's
 // interface): seeking there fails.
@@ -19,12 +21,18 @@ inline constexpr std::uint64_t UNSEEKABLE = std::numeric_limits<std::uint64_t>::
 // so a position summed past 0xFFFFFFFF is past the end of every file.
 inline constexpr std::uint64_t POSITION_LIMIT = std::uint64_t{1} << 32;
 
-struct config_stream {
-    io::input_file* file = nullptr;
-    std::uint64_t position = 0;
+class config_stream {
+public:
+    // Reads `file` from its start; none, and every read fails, until then.
+    void open(io::input_file& file) {
+        reader_.emplace(file);
+        position_ = 0;
+    }
+    bool is_open() const { return reader_.has_value(); }
 
     // Both clear the error number first, so that after a failure it names a
     // system error only when the system reported one; a short read leaves 0.
+    // errno is set to the same number.
 
     // Fails with EINVAL for UNSEEKABLE; any other position may be sought,
     // also one past the end (the next read is then short).
@@ -32,6 +40,17 @@ struct config_stream {
     // Reads exactly the span's bytes at the position and moves past them;
     // false when the file ends first or the read fails.
     bool read(std::span<std::uint8_t> into);
+
+    // The error number of the last seek or read: 0 after one that went well
+    // or found the file's end.
+    int error() const { return error_; }
+
+private:
+    bool fail(int error_number);
+
+    std::optional<file_reader> reader_;
+    std::uint64_t position_ = 0;
+    int error_ = 0;
 };
 
-}  // namespace common
+}  // namespace ne

@@ -1,13 +1,14 @@
-#include "common/config_walk.h"
+#include "neformat/config_walk.h"
 
 #include <array>
+#include <optional>
 #include <set>
+#include <string_view>
 
-#include "common/config_messages.h"
 #include "neformat/byte_view.h"
 #include "neformat/signatures.h"
 
-namespace common {
+namespace ne {
 
 namespace {
 
@@ -26,15 +27,15 @@ image_kind kind_of(const std::array<std::uint8_t, 4>& signature) {
         return true;
     };
     switch (word) {
-        case ne::MZ_SIGNATURE:
-        case ne::MP_SIGNATURE:
-        case ne::MQ_SIGNATURE:
+        case MZ_SIGNATURE:
+        case MP_SIGNATURE:
+        case MQ_SIGNATURE:
             return image_kind::dos;
-        case ne::P2_SIGNATURE:
+        case P2_SIGNATURE:
             return image_kind::p2;
-        case ne::P3_SIGNATURE:
+        case P3_SIGNATURE:
             return image_kind::p3;
-        case ne::NE_SIGNATURE:
+        case NE_SIGNATURE:
             return image_kind::ne;
         default:
             break;
@@ -55,8 +56,8 @@ bool walk_can_return_to(image_kind kind) {
 }
 
 template <std::size_t N>
-ne::byte_view view_of(const std::array<std::uint8_t, N>& bytes) {
-    return ne::byte_view(bytes.data(), bytes.size());
+byte_view view_of(const std::array<std::uint8_t, N>& bytes) {
+    return byte_view(bytes.data(), bytes.size());
 }
 
 // A position summed past 4 GiB is past every file: no image follows there.
@@ -84,10 +85,10 @@ struct step_outcome {
 // One read_config_block: from a position to the next configurable image.
 class image_walk {
 public:
-    image_walk(session& run, reader_state& state, int verbosity)
-        : run_(run), state_(state), verbosity_(verbosity) {}
+    image_walk(config_reader_state& state, int verbosity, config_messages& messages)
+        : state_(state), verbosity_(verbosity), messages_(messages) {}
 
-    int find(std::uint64_t position, ne::cfg_block& block, std::uint32_t& block_position,
+    int find(std::uint64_t position, cfg_block& block, std::uint32_t& block_position,
              std::uint32_t& next_position) {
         for (;;) {
             std::array<std::uint8_t, 4> signature{};
@@ -104,13 +105,13 @@ public:
                 continue;
             }
 
-            ne::cfg_block stored;
+            cfg_block stored;
             if (!file().seek(outcome.block_position) || !file().read(stored.bytes)) {
                 return fail(config_message::block_unreadable, CFG_READ_FAILED);
             }
             const std::uint16_t layout = stored.layout_signature();
-            if (layout == ne::CFG_LAYOUT_C2) return fail(config_message::obsolete_block, CFG_UNUSABLE);
-            if (layout < ne::CFG_LAYOUT_C3 || layout > ne::CFG_LAYOUT_C5) {
+            if (layout == CFG_LAYOUT_C2) return fail(config_message::obsolete_block, CFG_UNUSABLE);
+            if (layout < CFG_LAYOUT_C3 || layout > CFG_LAYOUT_C5) {
                 if (state_.pending_new_header) {
                     // A DOS stub without a block: its new header is tried,
                     // as the same image.
@@ -120,11 +121,11 @@ public:
                 }
                 return fail(config_message::block_signature_invalid, CFG_UNUSABLE, layout);
             }
-            if (!ne::product_code_known(stored.product_code())) {
+            if (!product_code_known(stored.product_code())) {
                 return fail(config_message::product_code_unknown, CFG_UNUSABLE, stored.product_code());
             }
             // Words between the layouts that are not one of them.
-            if (!ne::convert_to_current_layout(stored, kind == image_kind::ne, block)) return CFG_UNUSABLE;
+            if (!convert_to_current_layout(stored, kind == image_kind::ne, block)) return CFG_UNUSABLE;
             block_position = interface_position(outcome.block_position);
             next_position = interface_position(outcome.next_position);
             return CFG_OK;
@@ -135,7 +136,7 @@ private:
     config_stream& file() { return state_.file; }
 
     int fail(config_message message, int result, std::uint16_t word = 0) {
-        write_config_message(run_, state_, verbosity_, message, word);
+        add_reader_message(messages_, state_, verbosity_, message, word);
         return result;
     }
 
@@ -169,9 +170,9 @@ private:
     // The block starts the load module, after the header's paragraphs; the
     // next image lies behind the DOS program.
     step_outcome dos_image(std::uint64_t at) {
-        std::array<std::uint8_t, ne::mz_header::SIZE> raw{};
+        std::array<std::uint8_t, mz_header::SIZE> raw{};
         if (!file().read(raw)) return header_short();
-        const ne::mz_header header = ne::decode_mz_header(view_of(raw)).value_or(ne::mz_header{});
+        const mz_header header = decode_mz_header(view_of(raw)).value_or(mz_header{});
         if (header.e_lfarlc == 0x40 || state_.trust_lfanew) {
             // Remembered only when something is there; the stored value is
             // a file position, also for a stub further into the file.
@@ -181,7 +182,7 @@ private:
             }
         }
         return step_outcome::block(at + std::uint64_t{header.e_cparhdr} * 16,
-                                   at + ne::mz_image_size(header));
+                                   at + mz_image_size(header));
     }
 
     // An extender image without a block: the walk goes on behind it, or in
@@ -189,7 +190,7 @@ private:
     step_outcome p2_image(std::uint64_t at) {
         std::array<std::uint8_t, P2_HEADER_SIZE> raw{};
         if (!file().read(raw)) return header_short();
-        const ne::p2_header header = ne::decode_p2_header(view_of(raw)).value_or(ne::p2_header{});
+        const p2_header header = decode_p2_header(view_of(raw)).value_or(p2_header{});
         return step_outcome::move(at + (header.appended_length != 0 ? header.appended_offset
                                                                      : header.next_offset));
     }
@@ -197,7 +198,7 @@ private:
     step_outcome p3_image(std::uint64_t at) {
         std::array<std::uint8_t, P3_HEADER_SIZE> raw{};
         if (!file().read(raw)) return header_short();
-        const ne::byte_view header = view_of(raw);
+        const byte_view header = view_of(raw);
         if (header.u16(0x02).value_or(0) != 1) {
             return step_outcome::end(fail(config_message::multi_segment_image, CFG_UNUSABLE));
         }
@@ -210,43 +211,47 @@ private:
     // The block is at the start of the first segment's data, a file offset
     // of its own; the next image comes from the directory or the stub.
     step_outcome ne_image(std::uint64_t at) {
-        std::array<std::uint8_t, ne::ne_header::SIZE> raw{};
+        std::array<std::uint8_t, ne_header::SIZE> raw{};
         if (!file().read(raw)) return header_short();
-        const ne::ne_header header = ne::decode_ne_header(view_of(raw)).value_or(ne::ne_header{});
-        std::array<std::uint8_t, ne::segment_entry::SIZE> entry_bytes{};
+        const ne_header header = decode_ne_header(view_of(raw)).value_or(ne_header{});
+        std::array<std::uint8_t, segment_entry::SIZE> entry_bytes{};
         if (!file().seek(at + header.ne_segtab) || !file().read(entry_bytes)) {
             return step_outcome::end(fail(config_message::segment_table_unreadable, CFG_READ_FAILED));
         }
-        const ne::segment_entry first = ne::decode_segment_entry(view_of(entry_bytes)).value_or(ne::segment_entry{});
-        const std::uint64_t block_at = ne::segment_file_offset(first, header.ne_align);
-        return step_outcome::block(block_at, walk_position(next_image_position(run_, state_)));
+        const segment_entry first = decode_segment_entry(view_of(entry_bytes)).value_or(segment_entry{});
+        const std::uint64_t block_at = segment_file_offset(first, header.ne_align);
+        const std::optional<std::uint32_t> next = next_image_position(state_, messages_);
+        if (!next) return step_outcome::end(CFG_DLL_DIRECTORY_CORRUPT);
+        return step_outcome::block(block_at, walk_position(*next));
     }
 
     step_outcome sym1_block(std::uint64_t at) {
-        std::array<std::uint8_t, ne::sym1_header::SIZE> raw{};
+        std::array<std::uint8_t, sym1_header::SIZE> raw{};
         if (!file().read(raw)) {
             return step_outcome::end(fail(config_message::sym1_header_short, CFG_READ_FAILED));
         }
-        const ne::sym1_header header = ne::decode_sym1_header(view_of(raw)).value_or(ne::sym1_header{});
+        const sym1_header header = decode_sym1_header(view_of(raw)).value_or(sym1_header{});
         return step_outcome::move(at + std::uint64_t{header.size_word} + header.size_dword1 +
                                   header.size_dword2);
     }
 
     // The directory's entries name the bound DLLs' images, walked in order.
     step_outcome dll_directory(std::uint64_t at) {
-        std::array<std::uint8_t, ne::dll_directory_header::SIZE> raw{};
+        std::array<std::uint8_t, dll_directory_header::SIZE> raw{};
         if (!file().read(raw)) {
             return step_outcome::end(fail(config_message::dll_directory_header_short, CFG_READ_FAILED));
         }
-        state_.dll_dir_header = ne::decode_dll_directory_header(view_of(raw)).value_or(ne::dll_directory_header{});
-        state_.dll_dir_position = at + ne::dll_directory_header::SIZE;
+        state_.dll_dir_header = decode_dll_directory_header(view_of(raw)).value_or(dll_directory_header{});
+        state_.dll_dir_position = at + dll_directory_header::SIZE;
         state_.dll_index = 0;
-        return step_outcome::move(walk_position(next_image_position(run_, state_)));
+        const std::optional<std::uint32_t> first_image = next_image_position(state_, messages_);
+        if (!first_image) return step_outcome::end(CFG_DLL_DIRECTORY_CORRUPT);
+        return step_outcome::move(walk_position(*first_image));
     }
 
-    session& run_;
-    reader_state& state_;
+    config_reader_state& state_;
     int verbosity_;
+    config_messages& messages_;
     std::set<std::uint64_t> entered_;
 };
 
@@ -256,9 +261,17 @@ std::uint64_t walk_position(std::uint32_t position) {
     return position == NO_POSITION ? UNSEEKABLE : position;
 }
 
-int walk_to_next_block(session& run, reader_state& state, int verbosity, std::uint64_t position,
-                       ne::cfg_block& block, std::uint32_t& block_position, std::uint32_t& next_position) {
-    return image_walk(run, state, verbosity).find(position, block, block_position, next_position);
+int walk_to_next_block(config_reader_state& state, int verbosity, std::uint64_t position, cfg_block& block,
+                       std::uint32_t& block_position, std::uint32_t& next_position, config_messages& messages) {
+    return image_walk(state, verbosity, messages).find(position, block, block_position, next_position);
 }
 
-}  // namespace common
+void add_reader_message(config_messages& messages, const config_reader_state& state, int verbosity,
+                        config_message message, std::uint16_t word) {
+    auto name = [](const char* text) { return std::string_view(text != nullptr ? text : ""); };
+    add_config_message(messages, verbosity, message,
+                       {name(state.tool_name), name(state.file_name), state.image_number},
+                       state.file.error(), word);
+}
+
+}  // namespace ne

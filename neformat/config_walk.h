@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
-#include "common/comcfig.h"
-#include "common/session.h"
+#include "neformat/config_block.h"
+#include "neformat/config_messages.h"
+#include "neformat/config_reader.h"
 
-namespace common {
+namespace ne {
 
 // The walk's form of an interface position: NO_POSITION becomes UNSEEKABLE.
 std::uint64_t walk_position(std::uint32_t position);
@@ -16,7 +17,12 @@ std::uint64_t walk_position(std::uint32_t position);
 // current layout and gives its position and the next image's. Within one
 // walk, an extender image, symbol block, DLL directory or DOS header met a
 // second time is a loop: CFG_UNUSABLE, without a message.
-int walk_to_next_block(session& run, reader_state& state, int verbosity, std::uint64_t position,
-                       ne::cfg_block& block, std::uint32_t& block_position, std::uint32_t& next_position);
+int walk_to_next_block(config_reader_state& state, int verbosity, std::uint64_t position, cfg_block& block,
+                       std::uint32_t& block_position, std::uint32_t& next_position, config_messages& messages);
 
-}  // namespace common
+// Adds a message about the image being read, ended by the error number of
+// the file's last seek or read where the message has one.
+void add_reader_message(config_messages& messages, const config_reader_state& state, int verbosity,
+                        config_message message, std::uint16_t word = 0);
+
+}  // namespace ne

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/comcfig.h"
+#include "common/console.h"
 #include "common/letter_case.h"
 #include "neformat/byte_view.h"
+#include "neformat/config_reader.h"
 #include "neformat/records.h"
 #include "neformat/signatures.h"
 
@@ -82,6 +83,13 @@ void read_dll_directory(report& run) {
 
 namespace {
 
+// Writes the reader's messages to standard error, after the report text so
+// far; a directory entry it could not read ends the run, as its message says.
+void write_reader_messages(report& run, const ne::config_messages& messages, int result) {
+    for (const std::string& text : messages) common::err_write(run.session, text);
+    if (result == ne::CFG_DLL_DIRECTORY_CORRUPT) common::end_run(run.session, 1);
+}
+
 // The text of `bytes` up to its first NUL, in its visible form, or "None"
 // when it is empty.
 void write_text_or_none(report& run, std::string_view bytes) {
@@ -101,16 +109,16 @@ void write_bound_line(report& run) {
     run.config_reader.trust_lfanew = run.settings.trust_lfanew;
     ne::cfg_block block;
     std::uint32_t position = 0;
-    if (common::find_config_block(run.session, run.config_reader, "BRINDLE", 0, run.image.file.get(),
-                                  run.exe_name(), 1, &position, &block) != common::CFG_OK) {
-        return;
-    }
+    ne::config_messages messages;
+    const int found = ne::find_config_block(run.config_reader, "BRINDLE", 0, run.image.file.get(), run.exe_name(), 1,
+                                            &position, &block, messages);
+    write_reader_messages(run, messages, found);
+    if (found != ne::CFG_OK) return;
     std::uint32_t next = 0;
-    if (common::read_config_block(run.session, run.config_reader, 0, 0, &block, &position, &next) !=
-            common::CFG_OK ||
-        block.product_code() != ne::RAVELIN_BIND_STUB) {
-        return;
-    }
+    messages.clear();
+    const int read = ne::read_config_block(run.config_reader, 0, 0, &block, &position, &next, messages);
+    write_reader_messages(run, messages, read);
+    if (read != ne::CFG_OK || block.product_code() != ne::RAVELIN_BIND_STUB) return;
 
     // Each text is read after its label is written, so a file that ends
     // inside a text ends the run right after that label.

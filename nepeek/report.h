@@ -13,12 +13,12 @@
 #include <ostream>
 #include <vector>
 
-#include "common/comcfig.h"
 #include "common/comtree.h"
 #include "common/session.h"
 #include "io/input_file.h"
 #include "io/text_output.h"
 #include "neformat/byte_view.h"
+#include "neformat/config_reader.h"
 #include "neformat/records.h"
 
 namespace nepeek {
@@ -100,7 +100,7 @@ public:
     common::sym_node* referenced_name_tree = nullptr;
 
     // The extender configuration-block reader's memory of the file.
-    common::reader_state config_reader;
+    ne::config_reader_state config_reader;
 
     // The report's section text, on standard output; flushed before every
     // console message, before standard error is written and at the end.

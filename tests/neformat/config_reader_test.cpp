@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/comcfig.h"
-#include "console_capture.h"
+#include "io/input_file.h"
+#include "neformat/config_reader.h"
 #include "tests/builder/extender_builder.h"
 
 namespace {
@@ -24,12 +23,11 @@ constexpr const char* TOOL = "BRINDLE";
 constexpr const char* FILE_NAME = "BOUND.EXE";
 
 // Everything one search shows: its result, the block and its position (as
-// the caller's outputs hold them afterwards), both console streams and the
-// status of a run that the search ended.
+// the caller's outputs hold them afterwards), standard error as a tool
+// writes the messages there, and the status of a run that the search ended.
 struct outcome {
     int result = 0;
     std::uint32_t block_position = 0;
-    std::string out;
     std::string err;
     std::optional<int> run_status;
 
@@ -38,12 +36,23 @@ struct outcome {
 
 void PrintTo(const outcome& o, std::ostream* os) {
     *os << "result " << o.result << ", block at 0x" << std::hex << o.block_position << std::dec
-        << ", stdout " << testing::PrintToString(o.out) << ", stderr " << testing::PrintToString(o.err);
+        << ", stderr " << testing::PrintToString(o.err);
     if (o.run_status) *os << ", run ended with " << *o.run_status;
 }
 
-outcome found_at(std::uint32_t block_position) { return {common::CFG_OK, block_position, "", "", {}}; }
-outcome failed(int result, std::string err = "") { return {result, 0, "", std::move(err), {}}; }
+outcome found_at(std::uint32_t block_position) { return {ne::CFG_OK, block_position, "", {}}; }
+outcome failed(int result, std::string err = "") { return {result, 0, std::move(err), {}}; }
+
+// A search that met a directory entry it could not read: the tool writes the
+// message and ends its run with status 1.
+outcome run_ended(std::string err) { return {ne::CFG_DLL_DIRECTORY_CORRUPT, 0, std::move(err), 1}; }
+
+// The messages as a tool writes them to standard error, one after another.
+std::string written(const ne::config_messages& messages) {
+    std::string text;
+    for (const std::string& message : messages) text += message;
+    return text;
+}
 
 // One run's reader over a file held in memory.
 class reader {
@@ -51,48 +60,44 @@ public:
     explicit reader(bytes image) {
         files_.add(FILE_NAME, std::move(image));
         file_ = files_.open_read(FILE_NAME);
-        run_.err = &err_;
     }
 
     outcome find(int verbosity, int wanted_image) {
-        return capture([&] {
-            return common::find_config_block(run_, state, TOOL, verbosity, file_.get(), FILE_NAME,
-                                             wanted_image, &block_position_, &block);
+        return capture([&](ne::config_messages& messages) {
+            return ne::find_config_block(state, TOOL, verbosity, file_.get(), FILE_NAME, wanted_image,
+                                         &block_position_, &block, messages);
         });
     }
 
     // The reader's own walk from a position, after a search has set it up.
     outcome read_from(int verbosity, std::uint32_t position) {
-        return capture([&] {
-            return common::read_config_block(run_, state, verbosity, position, &block, &block_position_,
-                                             &next_position);
+        return capture([&](ne::config_messages& messages) {
+            return ne::read_config_block(state, verbosity, position, &block, &block_position_, &next_position,
+                                         messages);
         });
     }
 
-    common::reader_state state;
+    ne::config_reader_state state;
     cfg_block block;
     std::uint32_t next_position = 0;
 
 private:
+    // The call's result and outputs, its messages written as a tool writes
+    // them, and the run's end when the call asks for it.
     template <typename Call>
     outcome capture(Call call) {
-        out_.str("");
-        err_.str("");
         block_position_ = 0;
+        ne::config_messages messages;
         outcome o;
-        o.run_status = end_status([&] { o.result = call(); });
+        o.result = call(messages);
         o.block_position = block_position_;
-        o.out = out_.str();
-        o.err = err_.str();
+        o.err = written(messages);
+        if (o.result == ne::CFG_DLL_DIRECTORY_CORRUPT) o.run_status = 1;
         return o;
     }
 
     io::memory_files files_;
     std::unique_ptr<io::input_file> file_;
-    std::ostringstream out_;
-    std::ostringstream err_;
-    std::istringstream in_;
-    common::session run_{out_, in_};
     std::uint32_t block_position_ = 0;
 };
 
@@ -475,7 +480,7 @@ TEST(FindConfigBlock, NextPositionPastFourGigabytesIsNoPosition) {
     reader r(file);
     EXPECT_EQ(r.find(2, 1), found_at(0x80 + 128));
     EXPECT_EQ(r.read_from(2, 0), found_at(0x80 + 128));
-    EXPECT_EQ(r.next_position, common::NO_POSITION);
+    EXPECT_EQ(r.next_position, ne::NO_POSITION);
     // No image follows: the seek to no position fails.
     EXPECT_EQ(reader(file).find(2, 2),
               failed(-1, std::string("BRINDLE: Error reading image signature #2 from: BOUND.EXE") +
@@ -488,7 +493,7 @@ TEST(FindConfigBlock, DosStubWithoutABlockLeadsToItsNewHeader) {
     EXPECT_EQ(r.find(2, 1), found_at(built.block_position("app")));
     // Asked again from the file's start, the stub leads to the same block.
     EXPECT_EQ(r.read_from(0, 0), found_at(built.block_position("app")));
-    EXPECT_EQ(r.next_position, common::NO_POSITION);
+    EXPECT_EQ(r.next_position, ne::NO_POSITION);
 
     // What the stub says about where its new header is.
     struct new_header_case {
@@ -657,10 +662,11 @@ TEST(FindConfigBlock, UnreadableDirectoryEntryEndsTheRun) {
             .build();
     for (int verbosity = 0; verbosity <= 2; ++verbosity) {
         SCOPED_TRACE(verbosity);
-        outcome o = find(built.file, verbosity, 2);
-        EXPECT_EQ(o.run_status, 1);
-        EXPECT_EQ(o.err, "BRINDLE: Error corrupted DLL dir #2 from: BOUND.EXE\n");
-        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(find(built.file, verbosity, 2), run_ended("BRINDLE: Error corrupted DLL dir #2 from: BOUND.EXE\n"));
+        // The silent look for a second image meets the entry too, still as
+        // image 1.
+        EXPECT_EQ(find(built.file, verbosity, 0), run_ended("BRINDLE: Error corrupted DLL dir #1 from: BOUND.EXE\n"));
+        EXPECT_EQ(find(built.file, verbosity, 1), found_at(0x40));
     }
 }
 
@@ -686,37 +692,28 @@ private:
 };
 
 TEST(FindConfigBlock, SystemErrorTextEndsTheMessageOnlyAfterAFailedRead) {
-    console_capture console;
-    std::ostringstream err;
-    console.run.err = &err;
-    common::reader_state state;
+    ne::config_reader_state state;
     cfg_block block;
     std::uint32_t position = 0;
+    ne::config_messages messages;
 
     failing_file failing(extender_builder().stub(stub_with(c5())).build().file, 0x40);
-    EXPECT_EQ(common::find_config_block(console.run, state, TOOL, 2, &failing, FILE_NAME, 1, &position, &block), -1);
-    EXPECT_EQ(err.str(),
-              std::string("BRINDLE: Error reading config block #1 from: BOUND.EXE") + std::strerror(EIO) + "\n");
+    EXPECT_EQ(ne::find_config_block(state, TOOL, 2, &failing, FILE_NAME, 1, &position, &block, messages), -1);
+    EXPECT_EQ(messages, ne::config_messages{std::string("BRINDLE: Error reading config block #1 from: BOUND.EXE") +
+                                            std::strerror(EIO) + "\n"});
 
     // An error number left from before does not end a short read's message.
-    err.str("");
-    common::reader_state fresh;
+    ne::config_reader_state fresh;
     failing_file empty({}, 0x1000);
+    messages.clear();
     errno = ENOENT;
-    EXPECT_EQ(common::find_config_block(console.run, fresh, TOOL, 2, &empty, FILE_NAME, 1, &position, &block), -1);
-    EXPECT_EQ(err.str(), "BRINDLE: Error reading image signature #1 from: BOUND.EXE\n");
-    EXPECT_EQ(console.output(), "");
+    EXPECT_EQ(ne::find_config_block(fresh, TOOL, 2, &empty, FILE_NAME, 1, &position, &block, messages), -1);
+    EXPECT_EQ(messages, ne::config_messages{"BRINDLE: Error reading image signature #1 from: BOUND.EXE\n"});
 }
 
-TEST(ReportSystemError, TextOfTheErrorNumberOrALineEndAlone) {
-    console_capture console;
-    std::ostringstream err;
-    console.run.err = &err;
-    errno = 0;
-    common::report_system_error(console.run);
-    errno = ENOENT;
-    common::report_system_error(console.run);
-    EXPECT_EQ(err.str(), std::string("\n") + std::strerror(ENOENT) + "\n");
+TEST(SystemErrorEnding, TextOfTheErrorNumberOrALineEndAlone) {
+    EXPECT_EQ(ne::system_error_ending(0), "\n");
+    EXPECT_EQ(ne::system_error_ending(ENOENT), std::string(std::strerror(ENOENT)) + "\n");
 }
 
 TEST(FindConfigBlock, InvalidArguments) {
@@ -747,26 +744,25 @@ TEST(FindConfigBlock, InvalidArguments) {
     };
     for (const argument_case& c : cases) {
         SCOPED_TRACE(c.name);
-        console_capture console;
-        std::ostringstream err;
-        console.run.err = &err;
-        common::reader_state state;
+        ne::config_reader_state state;
         cfg_block block;
         std::uint32_t position = 0;
-        EXPECT_EQ(common::find_config_block(console.run, state, c.tool, c.verbosity, c.file, c.file_name, c.wanted,
-                                            c.position_given ? &position : nullptr,
-                                            c.block_given ? &block : nullptr),
+        ne::config_messages messages;
+        EXPECT_EQ(ne::find_config_block(state, c.tool, c.verbosity, c.file, c.file_name, c.wanted,
+                                        c.position_given ? &position : nullptr, c.block_given ? &block : nullptr,
+                                        messages),
                   c.result);
-        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(messages, ne::config_messages{});
     }
 
     // The walk needs a search to have set the reader up.
-    console_capture console;
-    common::reader_state unset;
+    ne::config_reader_state unset;
     cfg_block block;
     std::uint32_t position = 0;
     std::uint32_t next = 0;
-    EXPECT_EQ(common::read_config_block(console.run, unset, 2, 0, &block, &position, &next), -4);
+    ne::config_messages messages;
+    EXPECT_EQ(ne::read_config_block(unset, 2, 0, &block, &position, &next, messages), -4);
+    EXPECT_EQ(messages, ne::config_messages{});
 }
 
 TEST(FindConfigBlock, DirectoryFailureIsWrittenWithoutNamesAtVerbosityZero) {
@@ -774,20 +770,29 @@ TEST(FindConfigBlock, DirectoryFailureIsWrittenWithoutNamesAtVerbosityZero) {
     io::memory_files files;
     files.add(FILE_NAME, file);
     const auto opened = files.open_read(FILE_NAME);
-    console_capture console;
-    std::ostringstream err;
-    console.run.err = &err;
-    common::reader_state state;
+    ne::config_reader_state state;
     cfg_block block;
     std::uint32_t position = 0;
-    EXPECT_EQ(common::find_config_block(console.run, state, nullptr, 0, opened.get(), nullptr, 1, &position, &block),
-              -1);
-    EXPECT_EQ(err.str(), ": Error reading DLLD header #1 from: \n");
+    ne::config_messages messages;
+    EXPECT_EQ(ne::find_config_block(state, nullptr, 0, opened.get(), nullptr, 1, &position, &block, messages), -1);
+    EXPECT_EQ(messages, ne::config_messages{": Error reading DLLD header #1 from: \n"});
+}
+
+// The look for a second image is silent, but a directory header it cannot
+// read is told at every verbosity; the one image is still found.
+TEST(FindConfigBlock, DirectoryFailureBehindTheOneImageIsToldWithTheBlock) {
+    auto chain = [] { return extender_builder().stub(stub_with(c5())).directory({}, "dir"); };
+    const bytes file = chain().cut_at(chain().build().position("dir") + 15).build().file;
+    for (int verbosity = 0; verbosity <= 2; ++verbosity) {
+        SCOPED_TRACE(verbosity);
+        EXPECT_EQ(find(file, verbosity, 0),
+                  (outcome{ne::CFG_OK, 0x40, "BRINDLE: Error reading DLLD header #1 from: BOUND.EXE\n", {}}));
+    }
 }
 
 }  // namespace
 
-namespace common_test_visible {
+namespace neformat_test_visible {
 
 // A file name from the command line with a line end in it cannot add a
 // forged line to the reader's messages.
@@ -795,18 +800,14 @@ TEST(FindConfigBlock, NamesInMessagesAreWrittenVisibly) {
     io::memory_files files;
     files.add("f", {});
     auto file = files.open_read("f");
-    std::ostringstream out, err;
-    std::istringstream in;
-    common::session run(out, in);
-    run.err = &err;
-    common::reader_state state;
+    ne::config_reader_state state;
     ne::cfg_block block;
     std::uint32_t position = 0;
-    EXPECT_EQ(common::find_config_block(run, state, "BRIN\x1b[2J", 2, file.get(), "BOUND\nFORGED", 1,
-                                        &position, &block),
-              common::CFG_READ_FAILED);
-    EXPECT_EQ(err.str(), "BRIN^[[2J: Error reading image signature #1 from: BOUND^JFORGED\n");
-    EXPECT_EQ(out.str(), "");
+    ne::config_messages messages;
+    EXPECT_EQ(ne::find_config_block(state, "BRIN\x1b[2J", 2, file.get(), "BOUND\nFORGED", 1, &position, &block,
+                                    messages),
+              ne::CFG_READ_FAILED);
+    EXPECT_EQ(messages, ne::config_messages{"BRIN^[[2J: Error reading image signature #1 from: BOUND^JFORGED\n"});
 }
 
-}  // namespace common_test_visible
+}  // namespace neformat_test_visible
