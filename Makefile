@@ -47,12 +47,12 @@ demo:
 test: test-release test-sanitize
 
 test-release:
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNE_ENABLE_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	ninja -C $(RELEASE)
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNE_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNE_SANITIZE=ON -DNE_ENABLE_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	ninja -C $(SANITIZE)
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
 	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)

@@ -55,7 +55,7 @@ for target in $FUZZ_TARGETS; do
 done
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DNE_BUILD_FUZZERS=ON -DNE_BUILD_TESTS=OFF -DNE_SANITIZE=ON >/dev/null
+  -DNE_BUILD_FUZZERS=ON -DNE_BUILD_TESTS=OFF -DNE_SANITIZE=ON -DNE_ENABLE_WERROR=ON >/dev/null
 ninja -C "$dir" make_fuzz_seeds $(printf '%s_fuzzer ' $FUZZ_TARGETS)
 
 # The listing or report modes of a target, from the program that knows them.
