@@ -187,10 +187,12 @@ table_bytes image::walk_resident_names(resident_names_extent extent) {
         }
         size += length[0] + 3u;
         // Each entry adds at least 4 bytes, so the walk ends here at the latest.
-        if (extent == resident_names_extent::table_size && size > TABLE_LIMIT) {
-            table.state = table_state::too_large;
-            return table;
-        }
+        if (extent == resident_names_extent::table_size && size > TABLE_LIMIT) break;
+    }
+    // The zero length byte counts too: it may be the table's 65536th byte.
+    if (extent == resident_names_extent::table_size && size > TABLE_LIMIT) {
+        table.state = table_state::too_large;
+        return table;
     }
     const table_state walked = table.state;
     const std::uint64_t cut_at = table.cut_at;
@@ -204,14 +206,23 @@ table_bytes image::walk_resident_names(resident_names_extent extent) {
     return table;
 }
 
+const table_bytes& image::resource_table_bytes() {
+    if (!resource_table_bytes_) {
+        const ne_header& h = header().value;
+        resource_table_bytes_ = read_block(header_relative(h.ne_rsrctab), resource_table_size(h));
+    }
+    return *resource_table_bytes_;
+}
+
 const resource_table& image::resources() {
     if (!resources_) {
         const ne_header& h = header().value;
-        const table_bytes table = read_block(header_relative(h.ne_rsrctab), resource_table_size(h));
+        // Kept with the image: the decoded names are views of these bytes.
+        const byte_view table = resource_table_bytes().held_view();
         if (resource_form_of(h) == resource_form::windows) {
-            resources_ = decode_windows_resources(table.held_view());
+            resources_ = decode_windows_resources(table);
         } else {
-            resources_ = decode_os2_resources(table.held_view(), h, [this](std::uint16_t number) {
+            resources_ = decode_os2_resources(table, h, [this](std::uint16_t number) {
                 return held_segment(number);
             });
         }
@@ -226,6 +237,7 @@ relocation_block image::read_relocations(std::uint64_t records_at, std::uint32_t
     const read_outcome outcome = reader_.read_zero_filled(records_at, word);
     block.stored_count = static_cast<std::uint16_t>(word[0] | word[1] << 8);
     if (outcome.got == word.size()) block.count = block.stored_count;
+    block.error = outcome.error;
     const std::uint32_t count = block.stored_count;
     block.records.file_offset = records_at + 2;
     if (count > max_count) {

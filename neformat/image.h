@@ -61,6 +61,7 @@ enum class resident_names_extent {
 struct relocation_block {
     std::uint64_t count_at = 0;          // the record count word's position
     std::optional<std::uint16_t> count;  // none when the file does not hold the word
+    int error = 0;                       // errno of a failed read of the word, 0 otherwise
     std::uint16_t stored_count = 0;      // the word with the bytes past the file's end as zero
     table_bytes records;                 // stored_count x 8 bytes; too_large past `max_count`
 };
@@ -107,6 +108,9 @@ public:
     // The resource table in the form of the header's target system. The
     // table's bytes are those the file holds up to the resident name table.
     const resource_table& resources();
+    // The bytes resources() decodes, as they were read; the names of the
+    // table point into them.
+    const table_bytes& resource_table_bytes();
 
     // `size` bytes at `offset`, zero past the file's end; not kept.
     table_bytes read_block(std::uint64_t offset, std::size_t size);
@@ -131,6 +135,7 @@ private:
     std::optional<table_bytes> module_references_;
     std::optional<table_bytes> imported_names_;
     std::optional<table_bytes> resident_names_;
+    std::optional<table_bytes> resource_table_bytes_;
     std::optional<resource_table> resources_;
 };
 
