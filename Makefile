@@ -8,6 +8,10 @@
 #               each mode that long; see fuzz/run.sh)
 #   make bench  times the listings of generated files against `cat`
 #               (needs hyperfine and GNU time)
+#   make deps SET=demo|test|install|package|bench|fuzz
+#               installs the Debian packages a target needs when they are
+#               missing (.ci/install-deps; no SET: those of test and fuzz);
+#               each target runs its own set's check first
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -19,7 +23,14 @@ SANITIZE := $(BUILD)/sanitize
 
 .PHONY: demo test test-release test-sanitize fuzz bench clean
 
-demo:
+DEPS_SETS := demo test install package bench fuzz
+.PHONY: deps $(DEPS_SETS:%=deps-%)
+deps:
+	@bash .ci/install-deps $(SET)
+$(DEPS_SETS:%=deps-%): deps-%:
+	@bash .ci/install-deps $*
+
+demo: deps-demo
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	ninja -C $(RELEASE) nelist nepeek make_sample
 	$(RELEASE)/tests/builder/make_sample $(BUILD)/sample.dll $(BUILD)/sampleap.exe
@@ -46,21 +57,21 @@ demo:
 
 test: test-release test-sanitize
 
-test-release:
+test-release: deps-test
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNE_ENABLE_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	ninja -C $(RELEASE)
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
-test-sanitize:
+test-sanitize: deps-test
 	cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNE_SANITIZE=ON -DNE_ENABLE_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	ninja -C $(SANITIZE)
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
 	  ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
-fuzz:
+fuzz: deps-fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD=$(BUILD) bash fuzz/run.sh
 
-bench:
+bench: deps-bench
 	BUILD=$(BUILD) bash bench/run.sh
 
 clean:
@@ -73,12 +84,12 @@ PREFIX ?= /usr/local
 
 .PHONY: install package
 
-install:
+install: deps-install
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	ninja -C $(RELEASE) ne_install_files
 	cmake --install $(RELEASE) --prefix $(abspath $(PREFIX))
 
-package:
+package: deps-package
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	ninja -C $(RELEASE) ne_install_files
 	cd $(RELEASE) && cpack -G DEB -B $(abspath $(BUILD))
