@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary prefix, the way `make install PREFIX=`
-# runs it: the files land where a user's system looks for them, the
-# installed programs work and write what the built ones write, the manual
-# pages are found through MANPATH and render without warnings, and
-# bash-completion loads the completions on demand from the prefix.
+# runs it: the files land where a user's system looks for them (the tools'
+# and the library's), the installed programs work and write what the built
+# ones write, the manual pages are found through MANPATH and render without
+# warnings, and bash-completion loads the completions on demand from the
+# prefix. library_test.sh builds a program with the installed library.
 #   install_test.sh BUILD_DIR MAKE_SAMPLE nelist=PROGRAM nepeek=PROGRAM
 set -u
 export LC_ALL=C
 source "$(dirname "$0")/test_lib.sh"
+source "$(dirname "$0")/library_lib.sh"
 need man man-db
 need_bash_completion
 
@@ -22,9 +24,12 @@ if ! cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&
     finish
 fi
 
-expected_files=$(for tool in $tools; do
-    printf '%s\n' "bin/$tool" "share/bash-completion/completions/$tool" "share/man/man1/$tool.1.gz"
-done | sort)
+expected_files=$({
+    for tool in $tools; do
+        printf '%s\n' "bin/$tool" "share/bash-completion/completions/$tool" "share/man/man1/$tool.1.gz"
+    done
+    library_files "$build_dir"
+} | sort)
 expect_same "the installed files" "$expected_files" \
     "$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 for tool in $tools; do

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The Debian package as `make package` makes it (CPack in the build tree):
-# its name, its control fields and its contents as dpkg-deb shows them, and
-# programs that run once it is unpacked with dpkg-deb -x.
+# The Debian packages as `make package` makes them (CPack in the build
+# tree), ne-tools and libneformat-dev: their names, their control fields and
+# their contents as dpkg-deb shows them; once unpacked with dpkg-deb -x, the
+# programs run, and the example program builds against the library and runs.
 #   package_test.sh BUILD_DIR VERSION MAKE_SAMPLE nelist=PROGRAM nepeek=PROGRAM
 set -u
 export LC_ALL=C
 source "$(dirname "$0")/test_lib.sh"
+source "$(dirname "$0")/library_lib.sh"
 need dpkg-deb dpkg
 need cpack cmake
+need pkg-config pkgconf
+need ninja ninja-build
 
 build_dir=$1 version=$2 make_sample=$3
 shift 3
@@ -21,7 +25,8 @@ if ! (cd "$build_dir" && cpack -G DEB -B "$out") >"$scratch/cpack.log" 2>&1; the
     finish
 fi
 deb=$out/ne-tools_${version}_${architecture}.deb
-expect_same "the package file" "$deb" "$(ls "$out"/*.deb)"
+dev_deb=$out/libneformat-dev_${version}_${architecture}.deb
+expect_same "the package files" "$(printf '%s\n' "$dev_deb" "$deb")" "$(ls "$out"/*.deb)"
 
 # The control fields, Installed-Size aside (it follows the programs' size).
 expect_same "dpkg-deb --info: the control fields" "$(cat <<EOF_CONTROL
@@ -71,6 +76,44 @@ expected_contents=$(
 expect_same "dpkg-deb --contents" "$expected_contents" \
     "$(dpkg-deb --contents "$deb" | awk '{print $1, $2, $6}')"
 
+# The development package: its control fields and its contents, each folder
+# before what it holds.
+expect_same "libneformat-dev: dpkg-deb --info: the control fields" "$(cat <<EOF_CONTROL
+Architecture: $architecture
+Description: static library and headers to read 16-bit segmented (NE) executables
+ The C++20 library under the ne-tools programs: it opens an OS/2 1.x or
+ Windows NE executable and decodes its DOS and NE headers, segment table,
+ entry table, resident and non-resident names, module references, imported
+ names, resources and per-segment relocation records, each table with the
+ state of its bytes (whole, cut short, absent, too large, unreadable). Every
+ read goes through one bounds-checked reader, and no offset, count or length
+ taken from the file is trusted. It also names imports by ordinal of 23
+ OS/2 and Windows system modules from built-in tables.
+ .
+ The package holds libneformat.a, its headers, a pkg-config file (neformat)
+ and a CMake package (find_package(neformat), target neformat::neformat).
+Maintainer: NE tools project
+Package: libneformat-dev
+Priority: optional
+Section: libdevel
+Version: $version
+EOF_CONTROL
+)" "$(dpkg-deb --field "$dev_deb" | grep -v '^Installed-Size:')"
+expect_same "libneformat-dev: dpkg-deb --info: the control members" "control md5sums" \
+    "$(dpkg-deb --info "$dev_deb" | awk '$4 == "lines" {print $5}' | paste -sd ' ')"
+expected_dev_contents=$(library_files "$build_dir" | awk '{
+    n = split($0, part, "/")
+    folder = "./usr/"
+    if (!shown[folder]++) print "drwxr-xr-x root/root " folder
+    for (i = 1; i < n; i++) {
+        folder = folder part[i] "/"
+        if (!shown[folder]++) print "drwxr-xr-x root/root " folder
+    }
+    print "-rw-r--r-- root/root ./usr/" $0
+}')
+expect_same "libneformat-dev: dpkg-deb --contents" "$expected_dev_contents" \
+    "$(dpkg-deb --contents "$dev_deb" | awk '{print $1, $2, $6}')"
+
 # Unpacked, the programs run and write what the built ones write; the
 # pages are the built pages, compressed with gzip -9n.
 root=$scratch/root
@@ -94,5 +137,11 @@ done
 run_tool built "${program[nelist]}" -EXPORTS sample.dll
 run_tool unpacked "$root/usr/bin/nelist" -EXPORTS sample.dll
 expect_same "unpacked nelist -EXPORTS writes what the built one writes" "$built" "$unpacked"
+
+# Unpacked on its own, the development package is a tree that the example
+# builds against, both ways, wherever it lies.
+dev_root=$scratch/dev-root
+dpkg-deb -x "$dev_deb" "$dev_root" || fail "dpkg-deb -x libneformat-dev"
+check_installed_library "$dev_root/usr" "$(cache_value "$build_dir" CMAKE_HOME_DIRECTORY)/examples/list_exports.cpp"
 
 finish
