@@ -1,11 +1,13 @@
 // Which files are dumped and which are refused, where the new header is
 // looked for (and -lfanew), and every message that ends a run.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -193,6 +195,98 @@ TEST(Failures, EveryTruncationOfAProgram) {
         if (length >= 64 && length < image.ne_offset + 2) expected = not_windows("test.exe");
         if (length >= tables_end) expected = all_but_imports;
         EXPECT_EQ(peek(bytes(image.file.begin(), image.file.begin() + static_cast<long>(length))), expected);
+    }
+}
+
+// The file of `bytes` under any name, whose reads fail (EIO) when they
+// reach the byte at `failing_at`.
+class failing_files : public io::file_system {
+public:
+    failing_files(bytes file, std::uint64_t failing_at) : file_(std::move(file)), failing_at_(failing_at) {}
+    std::unique_ptr<io::input_file> open_read(const std::string&) override {
+        return std::make_unique<failing_file>(file_, failing_at_);
+    }
+
+private:
+    class failing_file : public io::input_file {
+    public:
+        failing_file(const bytes& file, std::uint64_t failing_at) : file_(file), failing_at_(failing_at) {}
+        std::ptrdiff_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
+            if (offset <= failing_at_ && offset + count > failing_at_) {
+                errno = EIO;
+                return -1;
+            }
+            if (offset >= file_.size()) return 0;
+            const std::size_t got = std::min<std::size_t>(count, file_.size() - static_cast<std::size_t>(offset));
+            std::copy_n(file_.begin() + static_cast<std::ptrdiff_t>(offset), got, buffer);
+            return static_cast<std::ptrdiff_t>(got);
+        }
+        std::int64_t length() override { return static_cast<std::int64_t>(file_.size()); }
+
+    private:
+        const bytes& file_;
+        std::uint64_t failing_at_;
+    };
+
+    bytes file_;
+    std::uint64_t failing_at_;
+};
+
+// A read that fails ends the run with the system's text, wherever it fails:
+// before the report in the tables, after the sections before the imported
+// references in the relocation records. Only the new header's signature is
+// looked for without a message: where it cannot be read there is none.
+// Bytes the report does not read (the segment's data) leave it whole.
+TEST(Failures, EveryFailedReadOfAProgram) {
+    ne_builder b;
+    b.program("APP").module_ref("KERNEL").resident_name("Exported", 1);
+    b.description("Application").nonresident_name("Far", 2);
+    b.add_segment(code_segment(0x10)
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 1, 3))
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 4, 1, 5)));
+    const ne_image image = b.build_image();
+    const ne::ne_header h = *ne::decode_ne_header(ne::byte_view(image.file).tail(image.ne_offset));
+
+    errno = EIO;
+    const char* detail = common::error_text();
+    const std::string message = std::string("Fatal error: Error reading .EXE file") +
+                                (detail != nullptr ? std::string(" -- ") + detail : "") + " \"test.exe\".\n";
+    const std::string sections = BANNER + program_title("test.exe") + DEFAULT_HEADER + dlls_called("   KERNEL\n") +
+                                 exported_entry_points("   Exported (test.1)\n   Far (test.2)\n");
+    const run_result whole{sections + imported_references("   GETVERSION (KERNEL.3)\n   LOCALALLOC (KERNEL.5)\n"),
+                           "", 0};
+    const run_result in_the_tables{BANNER + message, "", 1};
+    const run_result in_the_records{sections + message, "", 1};
+    auto failing_at = [&](std::uint64_t offset) {
+        failing_files files(image.file, offset);
+        return run_with({"test.exe"}, files);
+    };
+
+    const std::uint32_t records = image.relocation_offsets[0];
+    const std::vector<std::pair<std::uint64_t, run_result>> cases = {
+        {0, in_the_tables},
+        {0x3C, in_the_tables},
+        {image.ne_offset, not_windows("test.exe")},
+        {image.ne_offset + 2, in_the_tables},
+        {image.ne_offset + h.ne_modtab, in_the_tables},
+        {image.ne_offset + h.ne_imptab, in_the_tables},
+        {image.ne_offset + h.ne_restab, in_the_tables},
+        {image.nonresident_offset, in_the_tables},
+        {image.ne_offset + h.ne_segtab, in_the_tables},
+        {image.segment_offsets[0], whole},
+        {records, in_the_records},
+        {records + 2, in_the_records},
+        {records + 2 + 15, in_the_records},
+    };
+    for (const auto& [offset, expected] : cases) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(failing_at(offset), expected);
+    }
+    for (std::uint64_t offset = 0; offset < image.file.size(); ++offset) {
+        SCOPED_TRACE(offset);
+        const run_result result = failing_at(offset);
+        EXPECT_TRUE(result == whole || result == in_the_tables || result == in_the_records ||
+                    result == not_windows("test.exe"));
     }
 }
 
