@@ -1,7 +1,8 @@
 #include "common/comtree.h"
 
-#include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "common/console.h"
 #include "common/letter_case.h"
@@ -10,8 +11,23 @@ namespace common {
 
 namespace {
 
-const std::byte* block_of(const sym_node* node) { return reinterpret_cast<const std::byte*>(node); }
-std::byte* block_of(sym_node* node) { return reinterpret_cast<std::byte*>(node); }
+std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// The node and its texts are counted before it is made, so a run that has
+// no room for them ends without it.
+sym_node& add_node(session& run, std::string_view key, std::optional<std::string_view> value) {
+    key = up_to_nul(key);
+    if (value) value = up_to_nul(*value);
+    mem_charge(run, sizeof(sym_node) + key.size() + 1 + (value ? value->size() + 1 : 0));
+    try {
+        sym_node& node = run.sym_nodes.emplace_back();
+        node.key = key;
+        if (value) node.value = std::make_unique<const std::string>(*value);
+        return node;
+    } catch (const std::bad_alloc&) {
+        mem_exhausted(run);
+    }
+}
 
 // The left subtree of the node at `link` has grown two levels taller than
 // its right one: rotate once (outer growth) or twice (inner growth).
@@ -64,37 +80,10 @@ void rebalance_right(session& run, sym_node** link) {
 
 }  // namespace
 
-const char* sym_key(const sym_node* node) {
-    return reinterpret_cast<const char*>(block_of(node) + SYM_KEY_OFFSET);
-}
+sym_node& sym_make_node(session& run, std::string_view key) { return add_node(run, key, std::nullopt); }
 
-char* sym_key(sym_node* node) { return reinterpret_cast<char*>(block_of(node) + SYM_KEY_OFFSET); }
-
-const char* sym_value(const sym_node* node) {
-    return reinterpret_cast<const char*>(block_of(node) + node->value_offset);
-}
-
-sym_node* sym_make_node(session& run, std::string_view key, const char* value) {
-    const std::size_t key_area = sym_key_area(key.size());
-    std::size_t size = SYM_KEY_OFFSET + key_area;
-    std::size_t value_length = 0;
-    if (value != nullptr) {
-        if (key.size() > SYM_VALUE_KEY_MAX) return nullptr;
-        value_length = std::strlen(value);
-        size += value_length + 1;
-    }
-    if (size > 0xFFFF) return nullptr;
-
-    void* block = mem_alloc(run, static_cast<std::uint16_t>(size));
-    std::memset(block, 0, size);
-    sym_node* node = new (block) sym_node{};
-    char* key_bytes = sym_key(node);
-    std::memcpy(key_bytes, key.data(), key.size());
-    if (value != nullptr) {
-        node->value_offset = static_cast<std::uint8_t>(SYM_KEY_OFFSET + key_area);
-        std::memcpy(block_of(node) + node->value_offset, value, value_length + 1);
-    }
-    return node;
+sym_node& sym_make_node(session& run, std::string_view key, std::string_view value) {
+    return add_node(run, key, value);
 }
 
 int sym_compare(const session& run, const char* a, const char* b) {
@@ -111,17 +100,17 @@ int sym_compare(const session& run, const char* a, const char* b) {
     }
 }
 
-int sym_insert(session& run, sym_node* node, sym_node** link) {
+int sym_insert(session& run, sym_node& node, sym_node** link) {
     sym_node* top = *link;
     if (top == nullptr) {
-        node->left = nullptr;
-        node->right = nullptr;
-        node->balance = 0;
-        *link = node;
+        node.left = nullptr;
+        node.right = nullptr;
+        node.balance = 0;
+        *link = &node;
         return 1;
     }
 
-    const int order = sym_compare(run, sym_key(node), sym_key(top));
+    const int order = sym_compare(run, node.key.c_str(), top->key.c_str());
     if (order == 0) sym_error(run, SYM_INTERNAL_ERROR);
 
     if (order < 0) {
@@ -144,7 +133,7 @@ int sym_insert(session& run, sym_node* node, sym_node** link) {
 
 sym_node* sym_find(const session& run, sym_node* root, const char* key) {
     while (root != nullptr) {
-        const int order = sym_compare(run, key, sym_key(root));
+        const int order = sym_compare(run, key, root->key.c_str());
         if (order == 0) return root;
         root = order < 0 ? root->left : root->right;
     }

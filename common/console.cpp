@@ -96,6 +96,11 @@ void* mem_alloc(session& run, std::uint16_t count) {
     return run.blocks.back().get();
 }
 
+void mem_charge(session& run, std::size_t count) {
+    if (count > run.memory_limit - run.memory_used) mem_exhausted(run);
+    run.memory_used += count;
+}
+
 void mem_exhausted(session& run) { msg_fatal(run, "Out of memory."); }
 
 void cmd_error(session& run, const char* message, const char* argument) {

@@ -57,6 +57,11 @@ void msg_format(session& run, const char* prefix, const char* format,
 // null: exhausted memory ends the run with "Out of memory.".
 void* mem_alloc(session& run, std::uint16_t count);
 
+// Counts `count` bytes that the run keeps elsewhere (the nodes of its symbol
+// trees) against its memory limit, as mem_alloc counts its blocks; ends the
+// run with "Out of memory." when they do not fit.
+void mem_charge(session& run, std::size_t count);
+
 // Ends the run with "Fatal error: Out of memory.".
 [[noreturn]] void mem_exhausted(session& run);
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <istream>
 #include <limits>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sym_node.h"
 #include "common/token.h"
 #include "io/input_file.h"
 #include "io/text_output.h"
@@ -89,6 +91,9 @@ struct session {
     std::vector<std::unique_ptr<std::byte[]>> blocks;
     std::size_t memory_used = 0;
     std::size_t memory_limit = std::numeric_limits<std::size_t>::max();
+    // The nodes of the run's symbol trees, counted against the same limit;
+    // a deque, so that a node stays where it is while more are added.
+    std::deque<sym_node> sym_nodes;
 
     // Parsed before the command line; empty as delivered.
     std::array<char, CONFIG_STRING_SIZE> config_string{};

@@ -36,11 +36,7 @@ std::string module_name(const report& run) {
 // already (ignoring letter case, so a name is written once).
 void collect(report& run, const std::string& key) {
     if (common::sym_find(run.session, run.import_name_tree, key.c_str()) != nullptr) return;
-    common::sym_node* node = common::sym_make_node(run.session, key, nullptr);
-    // A key is at most three names and two separators long, far below a
-    // block of 64 KB.
-    if (node == nullptr) common::mem_exhausted(run.session);
-    common::sym_insert(run.session, node, &run.import_name_tree);
+    common::sym_insert(run.session, common::sym_make_node(run.session, key), &run.import_name_tree);
 }
 
 // Five digits with leading zeros, so that the tree's text order is the
@@ -82,7 +78,7 @@ void write_import_file(report& run) {
 }
 
 void write_import_line(report& run, const common::sym_node* node, int /*depth*/) {
-    const std::string_view key = common::sym_key(node);
+    const std::string_view key = node->key;
     const std::size_t dot = key.find('.');
     if (dot == std::string_view::npos) return;
     const std::size_t equals = key.find('=', dot + 1);

@@ -13,7 +13,7 @@ const char* lookup_import_name(report& run, std::string_view module, std::uint16
         key += std::to_string(ordinal);
         const common::sym_node* node = common::sym_find(run.session, run.import_name_tree, key.c_str());
         // Only the names given with -IMPORT carry a value.
-        if (node != nullptr && node->value_offset != 0) return common::sym_value(node);
+        if (node != nullptr && node->value != nullptr) return node->value->c_str();
     }
     return ne::builtin_import_name(module, ordinal);
 }

@@ -109,10 +109,7 @@ int import_switch_handler(common::session& run, common::sym_node*& tree, const c
     const std::string key = import_key(module, ordinal);
     if (common::sym_find(run, tree, key.c_str()) != nullptr) return 0;
 
-    common::sym_node* node = common::sym_make_node(run, key, symbol.data());
-    // The symbol's offset in the node is 8 bits wide, which bounds the key.
-    if (node == nullptr) return refuse(run, "Module name too long in -IMPORT switch", module);
-    common::sym_insert(run, node, &tree);
+    common::sym_insert(run, common::sym_make_node(run, key, symbol.data()), &tree);
     return 0;
 }
 

@@ -35,9 +35,7 @@ bool check_module_index(report& run, std::uint16_t index) {
 
 void add_referenced_name(report& run, const std::string& text) {
     if (common::sym_find(run.session, run.referenced_name_tree, text.c_str()) != nullptr) return;
-    common::sym_node* node = common::sym_make_node(run.session, text, nullptr);
-    if (node == nullptr) common::mem_exhausted(run.session);
-    common::sym_insert(run.session, node, &run.referenced_name_tree);
+    common::sym_insert(run.session, common::sym_make_node(run.session, text), &run.referenced_name_tree);
 }
 
 // Adds the text of an import record; false when the record is not an import
@@ -167,7 +165,7 @@ void read_segment_imports(report& run, added_imports& added, const ne::segment_e
 // The tree is sorted and kept free of duplicates on the stored bytes; only
 // the line shows control characters in their visible form.
 void write_name(report& run, const common::sym_node* node, int) {
-    run.out.str("   ").name(common::sym_key(node)).str("\n");
+    run.out.str("   ").name(node->key).str("\n");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -18,9 +17,9 @@ using common::sym_node;
 class symbol_tree : public ::testing::Test {
 protected:
     sym_node* add(const std::string& key) {
-        sym_node* node = common::sym_make_node(console.run, key, nullptr);
+        sym_node& node = common::sym_make_node(console.run, key);
         common::sym_insert(console.run, node, &root);
-        return node;
+        return &node;
     }
 
     // Checks every node: keys strictly ascending in order, balance equal to
@@ -29,12 +28,12 @@ protected:
         if (node == nullptr) return 0;
         const int left = checked_height(node->left);
         const int right = checked_height(node->right);
-        const char* key = common::sym_key(node);
+        const char* key = node->key.c_str();
         if (node->left) {
-            EXPECT_LT(common::sym_compare(console.run, common::sym_key(node->left), key), 0) << key;
+            EXPECT_LT(common::sym_compare(console.run, node->left->key.c_str(), key), 0) << key;
         }
         if (node->right) {
-            EXPECT_GT(common::sym_compare(console.run, common::sym_key(node->right), key), 0) << key;
+            EXPECT_GT(common::sym_compare(console.run, node->right->key.c_str(), key), 0) << key;
         }
         EXPECT_EQ(node->balance, right - left) << "at " << key;
         return 1 + std::max(left, right);
@@ -43,7 +42,7 @@ protected:
     // The shape as "root(left,right)", "-" for an empty subtree.
     static std::string shape(const sym_node* node) {
         if (node == nullptr) return "-";
-        std::string text = common::sym_key(node);
+        std::string text = node->key;
         if (node->left || node->right) text += "(" + shape(node->left) + "," + shape(node->right) + ")";
         return text;
     }
@@ -53,7 +52,7 @@ protected:
         common::sym_walk<decltype(visits)>(
             root,
             [](decltype(visits)& seen, const sym_node* node, int node_depth) {
-                seen.emplace_back(common::sym_key(node), node_depth);
+                seen.emplace_back(node->key, node_depth);
             },
             visits, depth);
         return visits;
@@ -63,37 +62,46 @@ protected:
     sym_node* root = nullptr;
 };
 
-TEST(SymKeyArea, KeyAndTerminatorRoundedUpToEven) {
-    EXPECT_EQ(common::sym_key_area(0), 2u);
-    EXPECT_EQ(common::sym_key_area(3), 4u);  // "ABC"
-    EXPECT_EQ(common::sym_key_area(4), 6u);  // "ABCD"
-}
+TEST_F(symbol_tree, NodeHoldsItsTextsAndCountsThemAgainstTheLimit) {
+    const sym_node& named = common::sym_make_node(console.run, "ABCD", "DosExit");
+    EXPECT_EQ(named.key, "ABCD");
+    ASSERT_NE(named.value, nullptr);
+    EXPECT_EQ(*named.value, "DosExit");
+    EXPECT_EQ(console.run.memory_used, sizeof(sym_node) + 5 + 8);
 
-TEST_F(symbol_tree, NodeHoldsKeyAndValueInlineAfterThePaddedKey) {
-    sym_node* node = common::sym_make_node(console.run, "ABCD", "DosExit");
-    const auto* block = reinterpret_cast<const unsigned char*>(node);
-    EXPECT_EQ(std::memcmp(block + common::SYM_KEY_OFFSET, "ABCD\0\0DosExit", 14), 0);
-    EXPECT_EQ(node->value_offset, common::SYM_KEY_OFFSET + 6);
-    EXPECT_STREQ(common::sym_value(node), "DosExit");
-    EXPECT_EQ(console.run.memory_used, common::SYM_KEY_OFFSET + 6 + 8);
-}
+    const sym_node& plain = common::sym_make_node(console.run, "KERNEL.5");
+    EXPECT_EQ(plain.key, "KERNEL.5");
+    EXPECT_EQ(plain.value, nullptr);
+    EXPECT_EQ(console.run.memory_used, 2 * sizeof(sym_node) + 5 + 8 + 9);
 
-TEST_F(symbol_tree, NodeWithValueRefusesKeyBeyondTheEightBitOffset) {
-    const std::string longest(common::SYM_VALUE_KEY_MAX, 'k');
-    sym_node* fits = common::sym_make_node(console.run, longest, "v");
-    ASSERT_NE(fits, nullptr);
-    EXPECT_LE(common::SYM_KEY_OFFSET + common::sym_key_area(longest.size()), 255u);
-    EXPECT_STREQ(common::sym_value(fits), "v");
-
-    const std::size_t used = console.run.memory_used;
-    EXPECT_EQ(common::sym_make_node(console.run, longest + "k", "v"), nullptr);
-    EXPECT_EQ(console.run.memory_used, used);  // nothing allocated for the refused node
-
-    // Without a value the offset is never read, so the key may be longer.
-    sym_node* plain = common::sym_make_node(console.run, std::string(300, 'p'), nullptr);
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(std::strlen(common::sym_key(plain)), 300u);
+    // A text ends at its first NUL, where the comparison stops.
+    const sym_node& cut = common::sym_make_node(console.run, std::string("AB\0CD", 5), std::string("v\0w", 3));
+    EXPECT_EQ(cut.key, "AB");
+    ASSERT_NE(cut.value, nullptr);
+    EXPECT_EQ(*cut.value, "v");
     EXPECT_EQ(console.output(), "");
+}
+
+TEST_F(symbol_tree, KeyOfAnyLengthTakesAValue) {
+    for (const std::size_t length : {230u, 300u, 70000u}) {
+        const sym_node& node = common::sym_make_node(console.run, std::string(length, 'k'), "v");
+        EXPECT_EQ(node.key.size(), length);
+        ASSERT_NE(node.value, nullptr);
+        EXPECT_EQ(*node.value, "v");
+    }
+    EXPECT_EQ(console.output(), "");
+}
+
+TEST_F(symbol_tree, NodeBeyondTheMemoryLimitEndsTheRun) {
+    // Room for "A" and one byte short of "BCD".
+    console.run.memory_limit = (sizeof(sym_node) + 2) + (sizeof(sym_node) + 4 - 1);
+    add("A");
+    const std::size_t used = console.run.memory_used;
+    EXPECT_EQ(end_status([&] { add("BCD"); }), 1);
+    EXPECT_EQ(console.output(), "Fatal error: Out of memory.\n");
+    EXPECT_EQ(console.run.memory_used, used);
+    EXPECT_EQ(console.run.sym_nodes.size(), 1u);
+    EXPECT_EQ(shape(root), "A");
 }
 
 TEST_F(symbol_tree, EmptyTreeFindsAndVisitsNothing) {
@@ -151,7 +159,7 @@ TEST_F(symbol_tree, ManyInsertionsKeepEveryBalanceAndTheHeightBound) {
     for (const std::string& key : keys) {
         const sym_node* found = common::sym_find(console.run, root, key.c_str());
         ASSERT_NE(found, nullptr);
-        EXPECT_EQ(common::sym_key(found), key);
+        EXPECT_EQ(found->key, key);
     }
     EXPECT_EQ(common::sym_find(console.run, root, "K"), nullptr);
 }

@@ -219,8 +219,7 @@ TEST_F(import_file_direct, LineOnlyForAKeyWithAnOrdinalBeforeItsEqualsSign) {
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.key);
         out.str("");
-        const common::sym_node* node = common::sym_make_node(run.session, c.key, nullptr);
-        nepeek::write_import_line(run, node, 0);
+        nepeek::write_import_line(run, &common::sym_make_node(run.session, c.key), 0);
         run.out.flush();
         EXPECT_EQ(out.str(), c.line);
     }
@@ -240,8 +239,9 @@ bytes importing_program() {
     return b.build();
 }
 
-// The report of importing_program() with these imported references lines.
-std::string program_report(const std::string& references) {
+// The report of importing_program() with these imported references lines;
+// a program like it that imports from other modules names them in `dlls`.
+std::string program_report(const std::string& references, const std::string& dlls = "   MYDLL\n   KERNEL\n") {
     return BANNER +
            "Dump of the .EXE file -- hello.exe\n\n"
            "Header information\n\n"
@@ -250,9 +250,8 @@ std::string program_report(const std::string& references) {
            "Initial DS.............................#0002\n"
            "Automatic data segment.................None\n"
            "\n"
-           "DLLs called by this program\n\n"
-           "   MYDLL\n"
-           "   KERNEL\n"
+           "DLLs called by this program\n\n" +
+           dlls +
            "\n\n"
            "Imported references\n\n" +
            references;
@@ -288,6 +287,25 @@ TEST(ImportFile, RoundTripNamesTheProgramsOrdinalImports) {
                                          "   Init (MYDLL.2)\n"
                                          "   MYDLL.5\n")));
     }
+}
+
+TEST(ImportFile, RoundTripWithTheLongestModuleALineHolds) {
+    // "Init=", the module and ".2" make the longest token of a line: 254
+    // characters and the line end.
+    const std::string module(247, 'M');
+    ne_builder dll;
+    dll.dll(module).add_segment(code_segment(16)).description("My DLL").nonresident_name("Init", 2);
+    io::memory_files files;
+    EXPECT_EQ(make_import_file(dll.build(), files, "LONG.IMP"),
+              import_file("MYDLL.DLL", "-IMPORT Init=" + module + ".2\n"));
+
+    ne_builder program;
+    program.program("HELLO").exetyp(2).autodata(2).start(1, 0x10).module_ref(module);
+    program.add_segment(code_segment(32).reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 1, 2)));
+    program.add_segment(data_segment(16));
+    files.add("hello.exe", program.build());
+    EXPECT_EQ(run_args({"@LONG.IMP", "hello.exe"}, files),
+              written(program_report("   Init (" + module + ".2)\n", "   " + module + "\n")));
 }
 
 // A name in the DLL that the symbol rules refuse is written unchanged; the

@@ -23,7 +23,7 @@ using nepeek::symbol_buffer;
 using names = std::vector<std::pair<std::string, std::string>>;
 
 void collect_name(names& list, const sym_node* node, int) {
-    list.emplace_back(common::sym_key(node), common::sym_value(node));
+    list.emplace_back(node->key, node->value != nullptr ? *node->value : "(none)");
 }
 
 names tree_names(const sym_node* tree) {
@@ -217,42 +217,27 @@ TEST_F(import_switch, AFailureStopsTheValuesThatFollow) {
               refused(fatal("Missing '=' in -IMPORT switch", "bad"), {{"M.1", "A"}}));
 }
 
-TEST_F(import_switch, SymbolStartsJustPastTheKeyArea) {
-    for (const char* value : {"S=M.1", "S=M.12", "Symbol=Mod.123", "x=KERNEL.3"}) {
-        SCOPED_TRACE(value);
+TEST_F(import_switch, ModuleOfAnyLengthIsNamed) {
+    // The key is the module, '.', and the ordinal's digits without leading
+    // zeros; the symbol is kept beside it however long the key.
+    struct long_case {
+        std::size_t module_length;
+        std::string ordinal;
+    };
+    const std::vector<long_case> cases = {{228, "1"}, {250, "65535"}, {300, "00001"}, {1000, "7"}};
+    for (const long_case& c : cases) {
+        SCOPED_TRACE(c.module_length);
         tree = nullptr;
-        ASSERT_EQ(give({value}).result, 0);
-        const std::string key = common::sym_key(tree);
-        EXPECT_EQ(tree->value_offset, common::SYM_KEY_OFFSET + common::sym_key_area(key.size()));
-        EXPECT_EQ(tree->value_offset % 2, 0);
+        const std::string module(c.module_length, 'm');
+        const std::string key = module + "." + std::to_string(std::stoi(c.ordinal));
+        EXPECT_EQ(give({"S=" + module + "." + c.ordinal}), accepted({{key, "S"}}));
     }
 }
 
-TEST_F(import_switch, KeyMustLeaveTheSymbolWithinReachOfItsOffset) {
-    // The key is the module, '.', and the ordinal's digits.
-    const std::size_t longest_key = common::SYM_VALUE_KEY_MAX;
-    struct long_case {
-        std::string module;
-        std::string ordinal;
-        bool fits;
-    };
-    const std::vector<long_case> cases = {
-        {std::string(longest_key - 2, 'm'), "1", true},
-        {std::string(longest_key - 1, 'm'), "1", false},
-        {std::string(longest_key - 6, 'm'), "65535", true},
-        {std::string(longest_key - 5, 'm'), "65535", false},
-        // Leading zeros are not part of the key.
-        {std::string(longest_key - 2, 'm'), "00001", true},
-    };
-    for (const long_case& c : cases) {
-        SCOPED_TRACE(c.module.size());
-        tree = nullptr;
-        out.str("");
-        const std::string key = c.module + "." + std::to_string(std::stoi(c.ordinal));
-        EXPECT_EQ(give({"S=" + c.module + "." + c.ordinal}),
-                  c.fits ? accepted({{key, "S"}})
-                         : refused(fatal("Module name too long in -IMPORT switch", c.module)));
-    }
+TEST_F(import_switch, LongestModuleOfACommandLineValueIsNamed) {
+    // "S=", the module and ".1" fill a whole token.
+    const std::string module(common::TOKEN_MAX - 4, 'm');
+    EXPECT_EQ(parse({"-IMPORT", "S=" + module + ".1", "x=KERNEL.3"}), accepted({{"KERNEL.3", "x"}, {module + ".1", "S"}}));
 }
 
 TEST_F(import_switch, ExhaustedMemoryEndsTheRun) {
@@ -356,7 +341,8 @@ TEST_F(import_switch, ThousandsOfLines) {
     ASSERT_EQ(result.tree.size(), static_cast<std::size_t>(LINES));
     const common::sym_node* found = common::sym_find(run, tree, "BIG.17");
     ASSERT_NE(found, nullptr);
-    EXPECT_STREQ(common::sym_value(found), "Fn17");
+    ASSERT_NE(found->value, nullptr);
+    EXPECT_EQ(*found->value, "Fn17");
     EXPECT_EQ(result.tree.front(), (std::pair<std::string, std::string>{"BIG.1", "Fn1"}));
 }
 
