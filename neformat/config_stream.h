@@ -23,16 +23,17 @@ inline constexpr std::uint64_t POSITION_LIMIT = std::uint64_t{1} << 32;
 
 class config_stream {
 public:
-    // Reads `file` from its start; none, and every read fails, until then.
+    // Reads `file` from position 0 on, through a reader of its own; until a
+    // file is opened every read fails with EBADF.
     void open(io::input_file& file) {
         reader_.emplace(file);
         position_ = 0;
     }
     bool is_open() const { return reader_.has_value(); }
 
-    // Both clear the error number first, so that after a failure it names a
-    // system error only when the system reported one; a short read leaves 0.
-    // errno is set to the same number.
+    // Both leave error() and errno alike, so that after a failure they name a
+    // system error only when the system reported one: its number after a
+    // failed read, 0 after a short read (the file ended) and after success.
 
     // Fails with EINVAL for UNSEEKABLE; any other position may be sought,
     // also one past the end (the next read is then short).
