@@ -8,6 +8,7 @@
 
 namespace ne {
 
+// One system module's built-in names.
 struct builtin_module {
     // Upper case, as executables write it in their module references.
     const char* module_name;
@@ -17,6 +18,7 @@ struct builtin_module {
     std::uint16_t slot_count;
 };
 
+// The number of system modules with built-in names.
 inline constexpr std::size_t BUILTIN_MODULE_COUNT = 23;
 
 // The modules in lookup order, then an entry whose module_name is null.

@@ -10,6 +10,7 @@
 
 namespace ne {
 
+// The bytes of one configuration block.
 inline constexpr std::size_t CFG_BLOCK_SIZE = 514;
 
 // Layout signatures, the word at CFG_LAYOUT_SIGNATURE.
@@ -36,6 +37,7 @@ inline constexpr std::uint8_t CFG_FIRST_PRODUCT_LETTER = '1';
 inline constexpr std::uint8_t CFG_LAST_PRODUCT_LETTER = 'V';
 inline constexpr std::uint16_t RAVELIN_BIND_STUB = 0x4F50;  // "PO"
 
+// One configuration block's bytes, with readers of its fields.
 struct cfg_block {
     std::array<std::uint8_t, CFG_BLOCK_SIZE> bytes{};
 
@@ -46,6 +48,7 @@ struct cfg_block {
     void set_word(std::size_t offset, std::uint16_t value);
     void set_dword(std::size_t offset, std::uint32_t value);
 
+    // The fields of the current layout.
     std::uint16_t layout_signature() const { return word_at(CFG_LAYOUT_SIGNATURE); }
     std::uint16_t product_code() const { return word_at(CFG_PRODUCT_CODE); }
     std::uint32_t base_offset() const { return dword_at(CFG_BASE_OFFSET); }

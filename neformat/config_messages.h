@@ -13,6 +13,7 @@ namespace ne {
 // The messages of the reader's calls, in the order they were made.
 using config_messages = std::vector<std::string>;
 
+// Each message the reader makes; add_config_message writes its text.
 enum class config_message {
     signature_unreadable,
     image_header_short,

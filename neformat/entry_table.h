@@ -17,17 +17,20 @@ inline constexpr std::uint8_t BUNDLE_MOVABLE = 0xFF;  // 6-byte movable-segment 
 inline constexpr std::size_t FIXED_ENTRY_SIZE = 3;    // flags, offset word
 inline constexpr std::size_t MOVABLE_ENTRY_SIZE = 6;  // flags, INT 3Fh, segment, offset word
 
+// One entry of a fixed or movable bundle.
 struct entry_point {
     std::uint8_t flags = 0;
     std::uint8_t segment = 0;
     std::uint16_t offset = 0;
 };
 
+// One bundle: its count and indicator bytes and the entry bytes the table holds.
 struct entry_bundle {
     std::uint8_t count = 0;
     std::uint8_t indicator = 0;
     byte_view entries;  // the entry bytes present in the table
 
+    // The bytes of one entry: FIXED_ENTRY_SIZE, MOVABLE_ENTRY_SIZE, or 0 when unused.
     std::size_t entry_size() const;
     // Entries whose bytes lie wholly in the table: `count` for a whole bundle.
     unsigned entries_present() const;
@@ -35,12 +38,14 @@ struct entry_bundle {
     entry_point entry(unsigned i) const;
 };
 
+// What one step of the walk found.
 enum class bundle_step {
     bundle,     // a whole bundle; the next one starts at `next`
     end,        // a zero count ends the table
     truncated,  // the table's bytes end inside this bundle (or before its header)
 };
 
+// One step of an entry-table walk.
 struct entry_bundle_step {
     bundle_step kind = bundle_step::end;
     entry_bundle bundle;  // for `truncated`, the part that is present (count 0 if none)

@@ -22,8 +22,10 @@ struct read_outcome {
     bool failed() const { return error != 0; }
 };
 
+// Reads of one file by absolute offset, each bounded by the caller's buffer.
 class file_reader {
 public:
+    // Reads `file`, which must outlive the reader.
     explicit file_reader(io::input_file& file) : file_(&file) {}
 
     // Reads up to `into.size()` bytes at `offset`; fewer at the end of the
@@ -43,6 +45,7 @@ public:
     // (errno set).
     std::optional<std::uint64_t> length();
 
+    // The file behind the reader.
     io::input_file& file() { return *file_; }
 
 private:

@@ -47,6 +47,7 @@ enum class imported_names_extent {
     // the imported names, whichever the header places first.
     to_next_table,
 };
+// The size of the window extent, in bytes.
 inline constexpr std::uint16_t IMPORTED_NAMES_WINDOW = 8092;
 
 // Where the walk of the resident name table stops when no zero length ends it.
@@ -66,12 +67,15 @@ struct relocation_block {
     table_bytes records;                 // stored_count x 8 bytes; too_large past `max_count`
 };
 
+// One executable: its new header found at once, each table read when first asked for.
 class image {
 public:
+    // Finds the new header of `file` by `rule`; `file` must outlive the image.
     image(io::input_file& file, new_header_rule rule);
     image(const image&) = delete;
     image& operator=(const image&) = delete;
 
+    // The reader every read of the image goes through, for reads beyond its tables.
     file_reader& reader() { return reader_; }
     // The length of the file; none when the system cannot tell (errno set).
     std::optional<std::uint64_t> file_size() { return reader_.length(); }

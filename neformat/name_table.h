@@ -9,11 +9,13 @@
 
 namespace ne {
 
+// One entry of a name table.
 struct name_table_entry {
     byte_view name;             // the length-prefixed characters, no terminator
     std::uint16_t ordinal = 0;  // 0 for the module name or description
 };
 
+// What one step of the walk found.
 enum class name_step {
     entry,      // `entry` is valid and the next entry starts at `next`
     end,        // a zero length byte ends the table

@@ -11,6 +11,7 @@
 
 namespace ne {
 
+// How far the DOS header is trusted to place the new header.
 enum class new_header_rule {
     // e_lfanew, when the DOS header marks it (e_lfarlc of 0x40 or more).
     relocation_mark,
@@ -31,6 +32,7 @@ enum class found_by {
     offset_zero,      // assumed at offset 0
 };
 
+// Where the new header is, how it was found, and the DOS header read to find it.
 struct new_header_location {
     // The DOS header, decoded from the 64 bytes at offset 0 with those the
     // file does not hold read as zero; `dos_bytes` tells how many it holds.
@@ -46,10 +48,13 @@ struct new_header_location {
     // it, whatever the rule made of e_lfanew.
     std::optional<std::uint16_t> lfanew_signature;
 
+    // The file starts with a DOS header ("MZ").
     bool is_dos_executable() const { return dos_bytes >= 2 && dos.e_magic == 0x5A4D; }
+    // A rule placed the new header.
     bool found() const { return how != found_by::none; }
 };
 
+// Reads the DOS header at offset 0 and places the new header by `rule`.
 new_header_location locate_new_header(file_reader& reader, new_header_rule rule);
 
 // The word at `offset`, when the file holds both its bytes.

@@ -144,9 +144,11 @@ struct sym1_header {
     std::uint32_t size_dword1 = 0;     // 0x06
     std::uint32_t size_dword2 = 0;     // 0x0A
 };
+// "SYM1" as its two words.
 inline constexpr std::uint16_t SYM1_SIGNATURE_LOW = 0x5953;
 inline constexpr std::uint16_t SYM1_SIGNATURE_HIGH = 0x314D;
 
+// The header of an extender image, with the offsets that lead past it.
 struct p2_header {
     static constexpr std::size_t SIZE = 128;
     std::uint16_t signature = 0;        // 0x00 "P2"
@@ -155,6 +157,7 @@ struct p2_header {
     std::uint32_t appended_length = 0;  // 0x32 the appended region's length
 };
 
+// The header of the directory of bound DLLs.
 struct dll_directory_header {
     static constexpr std::size_t SIZE = 16;
     std::uint16_t signature_low = 0;   // 0x00 "DL"
@@ -162,15 +165,18 @@ struct dll_directory_header {
     std::uint16_t header_size = 0;     // 0x04 must be 16
     std::uint16_t entry_count = 0;     // 0x06
 };
+// "DLLD" as its two words.
 inline constexpr std::uint16_t DLLD_SIGNATURE_LOW = 0x4C44;
 inline constexpr std::uint16_t DLLD_SIGNATURE_HIGH = 0x444C;
 
+// One bound DLL: its module name and where its image lies.
 struct dll_directory_entry {
     static constexpr std::size_t SIZE = 16;
     std::string module_name;          // 0x00 8 bytes, up to the first NUL
     std::uint32_t image_position = 0; // 0x08
 };
 
+// Decoders of the records above: nothing for fewer bytes than the record's SIZE.
 std::optional<mz_header> decode_mz_header(byte_view bytes);
 std::optional<ne_header> decode_ne_header(byte_view bytes);
 std::optional<segment_entry> decode_segment_entry(byte_view bytes);
@@ -195,6 +201,7 @@ inline std::optional<relocation_record> decode_relocation_record(byte_view bytes
     return r;
 }
 
+// Decoders of the extender-bound records, the same way.
 std::optional<sym1_header> decode_sym1_header(byte_view bytes);
 std::optional<p2_header> decode_p2_header(byte_view bytes);
 std::optional<dll_directory_header> decode_dll_directory_header(byte_view bytes);

@@ -53,6 +53,7 @@ inline constexpr std::uint16_t RESOURCE_DISCARD_PRIORITY = 0xF000;
 // The discardable bit of an OS/2 segment that holds a resource.
 inline constexpr std::uint16_t NS_DISCARDABLE = 0x1000;
 
+// Record sizes: a Windows type record, a Windows resource record, an OS/2 pair.
 inline constexpr std::size_t RESOURCE_TYPE_RECORD_SIZE = 8;
 inline constexpr std::size_t RESOURCE_RECORD_SIZE = 12;
 inline constexpr std::size_t OS2_RESOURCE_RECORD_SIZE = 4;
@@ -61,6 +62,7 @@ inline constexpr std::size_t OS2_RESOURCE_RECORD_SIZE = 4;
 // unit can express.
 inline constexpr std::uint16_t RESOURCE_SHIFT_LIMIT = 16;
 
+// The two forms of the table.
 enum class resource_form { windows, os2 };
 
 // A type or an id, as the table stores it.
@@ -75,6 +77,7 @@ struct resource_id {
     byte_view name;  // cut at the table's end when the name runs past it
 };
 
+// One resource, in either form.
 struct resource_entry {
     resource_id type;
     resource_id id;
@@ -89,12 +92,14 @@ struct resource_entry {
     bool discardable = false;
 };
 
+// How much of the table was decoded.
 enum class resource_table_state {
     whole,            // every record was read
     shift_too_large,  // a shift of RESOURCE_SHIFT_LIMIT or more: nothing is listed
     truncated,        // the table's bytes end inside a record; the whole records before are kept
 };
 
+// The table decoded: its form, its state and its resources in table order.
 struct resource_table {
     resource_form form = resource_form::windows;
     resource_table_state state = resource_table_state::whole;
@@ -109,11 +114,13 @@ resource_form resource_form_of(const ne_header& header);
 // the resident name table does not follow it (no table).
 std::uint16_t resource_table_size(const ne_header& header);
 
+// Decodes the Windows form from the table's bytes.
 resource_table decode_windows_resources(byte_view table);
 
 // The segment-table entry of segment `number` (from 1), when there is one.
 using segment_lookup = std::function<std::optional<segment_entry>(std::uint16_t number)>;
 
+// Decodes the OS/2 form; `segment` gives the entry that places each resource.
 resource_table decode_os2_resources(byte_view table, const ne_header& header,
                                     const segment_lookup& segment);
 

@@ -33,6 +33,7 @@ struct uninitialized_allocator : std::allocator<T> {
 // The bytes of a block read from the file.
 using byte_buffer = std::vector<std::uint8_t, uninitialized_allocator<std::uint8_t>>;
 
+// How much of a table the file gave.
 enum class table_state {
     whole,        // every byte the header places in the file was read
     cut_short,    // the file ends inside the table, at `cut_at`
@@ -41,6 +42,7 @@ enum class table_state {
     read_failed,  // the system failed to read it (`error`)
 };
 
+// A table's bytes as read, with their state.
 struct table_bytes {
     // As many bytes as the table's extent; those the file does not hold are
     // zero. Empty when absent or too large.

@@ -20,6 +20,7 @@
 
 namespace ne {
 
+// The fixed information's signature and size, and the keys of the root and the string block.
 inline constexpr std::uint32_t VS_FIXED_SIGNATURE = 0xFEEF04BD;
 inline constexpr std::size_t VS_FIXED_INFO_SIZE = 52;
 inline constexpr std::string_view VS_VERSION_INFO_KEY = "VS_VERSION_INFO";
@@ -39,16 +40,19 @@ struct version_block {
 std::optional<version_block> read_version_block(byte_view resource, std::size_t offset,
                                                 std::size_t limit);
 
+// One string of a language block: its key and its value.
 struct version_string {
     byte_view key;
     byte_view value;  // up to its NUL
 };
 
+// The strings of one language and code page.
 struct version_language {
     byte_view key;  // 8 hexadecimal digits, as stored
     std::vector<version_string> strings;
 };
 
+// What a version resource holds.
 struct version_info {
     // The root's value holds the fixed information with its signature.
     bool has_fixed_info = false;
