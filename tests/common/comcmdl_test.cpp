@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "common/comcmdl.h"
@@ -13,15 +12,17 @@ namespace {
 
 // A row holds only a handler of its own calling form: a switch cannot be
 // given a handler that takes other values than the parser reads for it.
+template <typename Row, typename First, typename Handler>
+constexpr bool row_takes = requires(First first, Handler handler) { Row{first, handler}; };
 using takes_none = int (*)(common::session&);
 using takes_one = int (*)(common::session&, const char*);
 using takes_two = int (*)(common::session&, const char*, const char*);
-static_assert(std::is_constructible_v<common::one_value_switch, const char*, takes_one>);
-static_assert(!std::is_constructible_v<common::one_value_switch, const char*, takes_none>);
-static_assert(!std::is_constructible_v<common::no_value_switch, const char*, takes_one>);
-static_assert(!std::is_constructible_v<common::two_value_switch, const char*, takes_one>);
-static_assert(!std::is_constructible_v<common::list_switch, const char*, takes_two>);
-static_assert(!std::is_constructible_v<common::positional_slot, std::int16_t, takes_none>);
+static_assert(row_takes<common::one_value_switch, const char*, takes_one>);
+static_assert(!row_takes<common::one_value_switch, const char*, takes_none>);
+static_assert(!row_takes<common::no_value_switch, const char*, takes_one>);
+static_assert(!row_takes<common::two_value_switch, const char*, takes_one>);
+static_assert(!row_takes<common::list_switch, const char*, takes_two>);
+static_assert(!row_takes<common::positional_slot, std::int16_t, takes_none>);
 
 using strings = std::vector<std::string>;
 
