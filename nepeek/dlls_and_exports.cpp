@@ -8,10 +8,11 @@
 namespace nepeek {
 
 void list_dlls_called(report& run) {
-    const exe_image& image = run.image;
+    ne::image& exe = run.exe();
+    const ne::byte_view imported_names = run.imported_names().view();
     bool any = false;
-    for (std::uint16_t index = 1; index != 0 && index <= image.header.ne_cmod; ++index) {
-        std::string_view name = imported_name_at(image.import_names, image.module_name_offset(index));
+    for (std::uint16_t index = 1; index != 0 && index <= exe.header().value.ne_cmod; ++index) {
+        std::string_view name = imported_name_at(imported_names, exe.module_name_offset(index));
         if (name.empty()) continue;
         if (!any) run.out.str("DLLs called by this program\n\n");
         any = true;

@@ -1,7 +1,6 @@
 #include "nepeek/dump_image.h"
 
-#include <array>
-#include <optional>
+#include <algorithm>
 
 #include "common/console.h"
 #include "io/visible_text.h"
@@ -17,125 +16,79 @@ namespace nepeek {
 
 namespace {
 
-// The largest table a block holds; a table the header sizes beyond it ends
-// the run with `message`.
-constexpr std::uint32_t TABLE_MAX = 0xFFFF;
-
-std::uint16_t table_size(report& run, std::uint32_t size, const char* message) {
-    if (size > TABLE_MAX) run.fatal_file(message, nullptr);
-    return static_cast<std::uint16_t>(size);
+// A table the header sizes at 64 KB or more ends the run with `message`.
+void refuse_too_large(report& run, const ne::table_bytes& table, const char* message) {
+    if (table.state == ne::table_state::too_large) run.fatal_file(message, nullptr);
 }
 
-// A header-relative table offset as a file position, summed in 64 bits so
-// that it cannot wrap around into the start of the file.
-std::uint64_t header_relative(const report& run, std::uint32_t offset) {
-    return std::uint64_t{run.image.ne_offset} + offset;
+// Counts the table against the run's memory limit (one without bytes as a
+// byte, as every block of the run), then ends the run when the file did not
+// give all of it.
+void take_table(report& run, const ne::table_bytes& table) {
+    common::mem_charge(run.session, std::max<std::size_t>(table.bytes.size(), 1));
+    run.end_unless_read(table.state, table.error);
+}
+
+void read_ne_header(report& run) {
+    const ne::decoded<ne::ne_header>& header = run.exe().header();
+    run.end_unless_read(header.state, header.error);
+    if (header.value.ne_magic != ne::NE_SIGNATURE) {
+        common::msg_fatal(run.session, "Not a new .EXE file -- \"%s\".",
+                          {io::visible(run.exe_name()).c_str()});
+    }
+    run.image.header = header.value;
+}
+
+void read_module_references(report& run) {
+    const ne::table_bytes& table = run.exe().module_references();
+    refuse_too_large(run, table, "Module reference table too large");
+    take_table(run, table);
+}
+
+// The header gives no size for the imported names: they reach to the end of
+// the last module name, or to the next table that follows them. Without
+// module references there are none.
+void read_imported_names(report& run) {
+    const ne::table_bytes& table = run.imported_names();
+    if (table.state == ne::table_state::absent) return;
+    // No bytes at all: the length byte of the last module name is missing,
+    // and the table's size is not known.
+    if (table.bytes.empty()) run.end_unless_read(table.state, table.error);
+    refuse_too_large(run, table, "Imported names table too large");
+    take_table(run, table);
+}
+
+// The table is walked from length byte to length byte before its size is
+// known, so the file's end inside the walk comes first.
+void read_resident_names(report& run) {
+    const ne::table_bytes& table = run.resident_names();
+    run.end_unless_read(table.state, table.error);
+    refuse_too_large(run, table, "Resident name table too large");
+    take_table(run, table);
+    run.image.resident_names = table.view();
+}
+
+void read_nonresident_names(report& run) {
+    const ne::table_bytes& table = run.exe().nonresident_names();
+    if (table.state == ne::table_state::absent) return;
+    take_table(run, table);
+    run.image.nonresident_names = table.view();
+}
+
+void read_segment_table(report& run) {
+    const ne::table_bytes& table = run.exe().segment_table();
+    refuse_too_large(run, table, "Segment table too large");
+    take_table(run, table);
 }
 
 }  // namespace
 
-void read_ne_header(report& run, std::uint32_t ne_offset) {
-    exe_image& image = run.image;
-    image.ne_offset = ne_offset;
-    std::array<std::uint8_t, 64> bytes{};
-    run.exe_seek(ne_offset);
-    run.exe_read(bytes.data(), bytes.size());
-    image.header = *ne::decode_ne_header(ne::byte_view(bytes.data(), bytes.size()));
-    if (image.header.ne_magic != ne::NE_SIGNATURE) {
-        common::msg_fatal(run.session, "Not a new .EXE file -- \"%s\".",
-                          {io::visible(run.exe_name()).c_str()});
-    }
-}
-
-void read_module_table(report& run) {
-    exe_image& image = run.image;
-    const std::uint16_t size = table_size(run, std::uint32_t{image.header.ne_cmod} * 2,
-                                          "Module reference table too large");
-    run.exe_seek(header_relative(run, image.header.ne_modtab));
-    image.module_table = run.read_table(size);
-}
-
-// The header gives no size for the imported names, so the table reaches to
-// the end of the last module name, or to the next table that follows it.
-void read_import_names(report& run) {
-    exe_image& image = run.image;
-    const ne::ne_header& h = image.header;
-    if (h.ne_cmod == 0) {
-        image.import_names = {};
-        return;
-    }
-
-    std::uint16_t last_name = 0;
-    for (std::uint16_t index = 1; index <= h.ne_cmod; ++index) {
-        last_name = std::max(last_name, image.module_name_offset(index));
-    }
-    std::uint8_t length = 0;
-    run.exe_seek(header_relative(run, h.ne_imptab) + last_name);
-    run.exe_read(&length, 1);
-    std::uint32_t size = std::uint32_t{last_name} + length + 1;
-
-    std::optional<std::uint32_t> next;
-    auto consider = [&](std::uint32_t offset) {
-        if (offset > h.ne_imptab && (!next || offset < *next)) next = offset;
-    };
-    consider(h.ne_enttab);
-    consider(h.ne_segtab);
-    consider(h.ne_rsrctab);
-    consider(h.ne_restab);
-    consider(h.ne_modtab);
-    if (h.ne_nrestab >= image.ne_offset) consider(h.ne_nrestab - image.ne_offset);
-    if (next && *next - h.ne_imptab < 65536) size = *next - h.ne_imptab;
-
-    const std::uint16_t loaded = table_size(run, size, "Imported names table too large");
-    run.exe_seek(header_relative(run, h.ne_imptab));
-    image.import_names = run.read_table(loaded);
-}
-
-void read_resident_table(report& run) {
-    exe_image& image = run.image;
-    const std::uint64_t start = header_relative(run, image.header.ne_restab);
-    std::uint32_t size = 0;
-    for (;;) {
-        std::uint8_t length = 0;
-        run.exe_seek(start + size);
-        run.exe_read(&length, 1);
-        if (length == 0) {
-            size += 1;
-            break;
-        }
-        size += length + 3u;
-        // Each entry adds at least 4 bytes, so the walk ends here at the latest.
-        if (size > TABLE_MAX) break;
-    }
-    const std::uint16_t loaded = table_size(run, size, "Resident name table too large");
-    run.exe_seek(start);
-    image.resident_names = run.read_table(loaded);
-}
-
-void read_nonresident_table(report& run) {
-    exe_image& image = run.image;
-    if (image.header.ne_cbnrestab == 0) {
-        image.nonresident_names = {};
-        return;
-    }
-    run.exe_seek(image.header.ne_nrestab);
-    image.nonresident_names = run.read_table(image.header.ne_cbnrestab);
-}
-
-void read_segment_table(report& run) {
-    exe_image& image = run.image;
-    const std::uint16_t size = table_size(run, std::uint32_t{image.header.ne_cseg} * 8,
-                                          "Segment table too large");
-    run.exe_seek(header_relative(run, image.header.ne_segtab));
-    image.segment_table = run.read_table(size);
-}
-
-void dump_image(report& run, std::uint32_t ne_offset) {
-    read_ne_header(run, ne_offset);
-    read_module_table(run);
-    read_import_names(run);
-    read_resident_table(run);
-    read_nonresident_table(run);
+void dump_image(report& run) {
+    read_ne_header(run);
+    read_module_references(run);
+    read_imported_names(run);
+    read_resident_names(run);
+    read_nonresident_names(run);
     read_segment_table(run);
     read_dll_directory(run);
 

@@ -29,7 +29,7 @@ const char* os2_application_type(std::uint16_t ne_flags) {
 }  // namespace
 
 void write_header_info(report& run) {
-    const ne::ne_header& h = run.image.header;
+    const ne::ne_header& h = run.exe().header().value;
     const bool library = (h.ne_flags & ne::NE_FLAGS_LIBRARY) != 0;
     io::text_output& out = run.out;
 

@@ -1,7 +1,5 @@
 #include "nepeek/imported_references.h"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +16,7 @@ namespace {
 // A bad offset or index is reported where the record is met, ahead of the
 // section's heading, and the record is skipped.
 bool check_imported_name_offset(report& run, std::uint16_t offset) {
-    const ne::byte_view names = run.image.import_names;
+    const ne::byte_view names = run.imported_names().view();
     auto length = names.u8(offset);
     if (length && std::uint32_t{offset} + *length + 1 <= names.size()) return true;
     run.out.str("   Bad imported name offset -- ").dec(offset).str("\n");
@@ -26,11 +24,11 @@ bool check_imported_name_offset(report& run, std::uint16_t offset) {
 }
 
 bool check_module_index(report& run, std::uint16_t index) {
-    if (index == 0 || index > run.image.header.ne_cmod) {
+    if (index == 0 || index > run.exe().header().value.ne_cmod) {
         run.out.str("   Bad module index number -- ").dec(index).str("\n");
         return false;
     }
-    return check_imported_name_offset(run, run.image.module_name_offset(index));
+    return check_imported_name_offset(run, run.exe().module_name_offset(index));
 }
 
 void add_referenced_name(report& run, const std::string& text) {
@@ -44,13 +42,13 @@ bool add_import(report& run, const ne::relocation_record& record) {
     const std::uint8_t target = record.target_type();
     if (target != ne::NR_IMPORT_ORDINAL && target != ne::NR_IMPORT_NAME) return false;
     if (!check_module_index(run, record.nr_mod())) return false;
-    const ne::byte_view names = run.image.import_names;
+    const ne::byte_view names = run.imported_names().view();
     if (target == ne::NR_IMPORT_NAME) {
         if (!check_imported_name_offset(run, record.nr_proc())) return false;
         add_referenced_name(run, std::string(imported_name_at(names, record.nr_proc())));
         return true;
     }
-    const std::string_view module = imported_name_at(names, run.image.module_name_offset(record.nr_mod()));
+    const std::string_view module = imported_name_at(names, run.exe().module_name_offset(record.nr_mod()));
     std::string text;
     if (const char* name = lookup_import_name(run, module, record.nr_proc())) {
         text = name;
@@ -131,35 +129,23 @@ void add_record(report& run, added_imports& added, ne::byte_view bytes) {
     if (add_import(run, record)) added.remember(k);
 }
 
-// The records are read a block at a time. A block that the file cannot give
-// whole is read again one record at a time, so that the records before the
-// end of the file are handled and the end is reported where it comes.
-constexpr unsigned RECORDS_PER_BLOCK = 256;
-
+// The records of a segment are read as one block. Those the file holds whole
+// are handled in order; then a block that the file cuts short ends the run
+// where it ends, as a missing count word does.
 void read_segment_imports(report& run, added_imports& added, const ne::segment_entry& segment) {
     const std::uint32_t length = segment.ns_cbseg != 0 ? segment.ns_cbseg : 0x10000u;
-    run.exe_seek(std::uint64_t{ne::segment_file_offset(segment, run.image.header.ne_align)} + length);
-    std::array<std::uint8_t, 2> count_bytes{};
-    run.exe_read(count_bytes.data(), count_bytes.size());
-    const unsigned count = count_bytes[0] | count_bytes[1] << 8;
-    constexpr std::size_t SIZE = ne::relocation_record::SIZE;
-    std::array<std::uint8_t, RECORDS_PER_BLOCK * SIZE> block{};
-    for (unsigned done = 0; done < count;) {
-        const unsigned records = std::min(count - done, RECORDS_PER_BLOCK);
-        const std::uint64_t block_start = run.image.position;
-        if (run.exe_try_read(block.data(), records * SIZE)) {
-            for (unsigned i = 0; i < records; ++i) {
-                add_record(run, added, ne::byte_view(block.data() + i * SIZE, SIZE));
-            }
-        } else {
-            run.exe_seek(block_start);
-            for (unsigned i = 0; i < records; ++i) {
-                run.exe_read(block.data(), SIZE);
-                add_record(run, added, ne::byte_view(block.data(), SIZE));
-            }
-        }
-        done += records;
+    const ne::relocation_block block = run.exe().read_relocations(
+        std::uint64_t{ne::segment_file_offset(segment, run.exe().header().value.ne_align)} + length);
+    if (!block.count) {
+        if (block.error != 0) run.end_unless_read(ne::table_state::read_failed, block.error);
+        run.fatal_file("Unexpected EOF", nullptr);
     }
+    constexpr std::size_t SIZE = ne::relocation_record::SIZE;
+    const ne::byte_view records = block.records.held_view();
+    for (std::size_t at = 0; at + SIZE <= records.size(); at += SIZE) {
+        add_record(run, added, ne::byte_view(records.data() + at, SIZE));
+    }
+    run.end_unless_read(block.records.state, block.records.error);
 }
 
 // The tree is sorted and kept free of duplicates on the stored bytes; only
@@ -171,15 +157,14 @@ void write_name(report& run, const common::sym_node* node, int) {
 }  // namespace
 
 void list_imported_references(report& run) {
-    const ne::ne_header& h = run.image.header;
+    const ne::ne_header& h = run.exe().header().value;
     if (h.ne_exetyp == ne::NE_EXETYP_WINDOWS && (h.ne_flags & ne::NE_FLAGS_FAPI_OR_SELF_LOADING) != 0) {
         run.out.str("Imported references\n\n");
         run.out.str("   UNKNOWN -- THIS IS A SELF LOADING APPLICATION\n");
         return;
     }
     added_imports added;
-    for (std::uint16_t number = 1; number != 0 && number <= h.ne_cseg; ++number) {
-        const ne::segment_entry segment = run.image.segment(number);
+    for (const ne::segment_entry& segment : run.exe().segments()) {
         if ((segment.ns_flags & ne::NS_RELOCINFO) == 0 || segment.ns_sector == 0) continue;
         read_segment_imports(run, added, segment);
     }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <span>
 
 #include "common/console.h"
 #include "common/error_text.h"
@@ -19,37 +20,53 @@ void report::exe_open() {
     errno = 0;
     image.file = files_.open_read(exe_name());
     if (!image.file) fatal_file("Cannot open .EXE file", common::error_text());
-    image.position = 0;
+    exe_.emplace(*image.file, settings.trust_lfanew ? ne::new_header_rule::trust_lfanew
+                                                    : ne::new_header_rule::dos_image_size);
+    position_ = 0;
 }
 
-void report::exe_close() { image.file.reset(); }
+void report::exe_close() {
+    // The views of the image's tables go with it.
+    image.resident_names = {};
+    image.nonresident_names = {};
+    exe_.reset();
+    image.file.reset();
+}
 
-void report::exe_seek(std::uint64_t offset) { image.position = offset; }
+void report::end_unless_read(ne::table_state state, int error) {
+    if (state == ne::table_state::read_failed) {
+        errno = error;
+        fatal_file("Error reading .EXE file", common::error_text());
+    }
+    if (state == ne::table_state::cut_short) fatal_file("Unexpected EOF", nullptr);
+}
+
+void report::exe_seek(std::uint64_t offset) { position_ = offset; }
 
 namespace {
 
 // Reads at the stream's position; positions past 4 GiB hold nothing.
-std::ptrdiff_t read_here(exe_image& image, void* buffer, std::size_t count) {
-    if (image.position > std::numeric_limits<std::uint32_t>::max()) return 0;
-    errno = 0;
-    std::ptrdiff_t got =
-        image.file->read_at(image.position, static_cast<std::uint8_t*>(buffer), count);
-    if (got > 0) image.position += static_cast<std::uint64_t>(got);
-    return got;
+ne::read_outcome read_here(ne::image& exe, std::uint64_t& position, void* buffer, std::size_t count) {
+    if (position > std::numeric_limits<std::uint32_t>::max()) return {};
+    const ne::read_outcome outcome =
+        exe.reader().read(position, std::span(static_cast<std::uint8_t*>(buffer), count));
+    position += outcome.got;
+    return outcome;
 }
 
 }  // namespace
 
 void report::exe_read(void* buffer, std::size_t count) {
     if (count == 0) return;
-    std::ptrdiff_t got = read_here(image, buffer, count);
-    if (got < 0) fatal_file("Error reading .EXE file", common::error_text());
-    if (static_cast<std::size_t>(got) < count) fatal_file("Unexpected EOF", nullptr);
+    const ne::read_outcome outcome = read_here(exe(), position_, buffer, count);
+    // errno is still as the failed read left it.
+    if (outcome.failed()) fatal_file("Error reading .EXE file", common::error_text());
+    if (outcome.got < count) fatal_file("Unexpected EOF", nullptr);
 }
 
 bool report::exe_try_read(void* buffer, std::size_t count) {
     if (count == 0) return true;
-    return read_here(image, buffer, count) == static_cast<std::ptrdiff_t>(count);
+    return read_here(exe(), position_, buffer, count).got == count;
 }
 
 ne::byte_view report::read_table(std::uint16_t size) {

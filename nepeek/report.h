@@ -1,6 +1,6 @@
 // The state of one nepeek run and the routines every section shares: the
-// settings taken from the command line, the open executable with the tables
-// loaded from it, the two name trees, and the buffered report text. One
+// settings taken from the command line, the open executable as an image that
+// reads its tables, the two name trees, and the buffered report text. One
 // `report` object is made per run; a failure that ends the run throws
 // common::run_end, which only the run function catches.
 #pragma once
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "io/text_output.h"
 #include "neformat/byte_view.h"
 #include "neformat/config_reader.h"
+#include "neformat/image.h"
 #include "neformat/records.h"
+#include "neformat/table.h"
 
 namespace nepeek {
 
@@ -47,41 +50,27 @@ struct report_settings {
     bool show_resources = false;
 };
 
-// The open executable and what has been loaded from it. Every table is a
-// block of the run (mem_alloc), kept to the end of the run.
+// What the run keeps beside the image: where detection found the new
+// header, the name tables the exports and -impmake walk, and the bound-DLL
+// directory.
 struct exe_image {
+    // The open executable, which the run's ne::image reads.
     std::unique_ptr<io::input_file> file;
-    std::uint64_t position = 0;  // where the next read starts
 
     std::uint32_t image_base = 0;  // where detection found the new header; 0 for none
-    std::uint32_t ne_offset = 0;   // the NE header being dumped
-    ne::ne_header header;
 
-    ne::byte_view module_table;       // ne_cmod words: offsets into import_names
-    ne::byte_view import_names;       // its size is import_names_size
+    // Views of the image's resident and non-resident name tables, set once
+    // each has been read whole; a test may give tables of its own.
     ne::byte_view resident_names;     // up to and including the zero byte
     ne::byte_view nonresident_names;  // empty when ne_cbnrestab is 0
-    ne::byte_view segment_table;      // ne_cseg segment_entry records
+
+    // The NE header being dumped, as the bound-program lines still read it.
+    ne::ne_header header;
 
     // The bound-DLL directory of an extender-bound program; empty when the
     // file has none.
     std::vector<ne::dll_directory_entry> dll_directory;
     bool has_dll_directory = false;
-
-    std::uint16_t import_names_size() const {
-        return static_cast<std::uint16_t>(import_names.size());
-    }
-    // The name offset of module reference `index` (from 1); the table holds
-    // ne_cmod words, so callers check the index first.
-    std::uint16_t module_name_offset(std::uint16_t index) const {
-        return module_table.u16((index - 1u) * 2u).value_or(0);
-    }
-    // Segment `number` (from 1, at most ne_cseg).
-    ne::segment_entry segment(std::uint16_t number) const {
-        auto bytes = segment_table.slice((number - 1u) * 8u, 8);
-        return bytes ? ne::decode_segment_entry(*bytes).value_or(ne::segment_entry{})
-                     : ne::segment_entry{};
-    }
 };
 
 class report {
@@ -108,12 +97,30 @@ public:
 
     const char* exe_name() const { return settings.exe_name.data(); }
 
-    // The executable, read as a stream. exe_open ends the run with "Cannot
-    // open .EXE file" when it cannot be opened.
+    // Opens the executable and the image over it, which finds the new
+    // header after the DOS image, or at e_lfanew with -lfanew. Ends the run
+    // with "Cannot open .EXE file" when it cannot be opened.
     void exe_open();
     void exe_close();
-    // Positions are absolute; one beyond what the file holds makes the next
-    // read a short one.
+    // The open executable's image; only between exe_open and exe_close.
+    ne::image& exe() { return *exe_; }
+
+    // The imported names as far as the next table, and the resident names
+    // up to a size of 64 KB: the extents the report reads them with.
+    const ne::table_bytes& imported_names() {
+        return exe().imported_names(ne::imported_names_extent::to_next_table);
+    }
+    const ne::table_bytes& resident_names() { return exe().resident_names(ne::resident_names_extent::table_size); }
+
+    // Ends the run as a read of the executable that did not get all its bytes
+    // does: "Error reading .EXE file" with the system's text for `error`
+    // when the read failed, "Unexpected EOF" when the file ended first.
+    // Returns for the other states.
+    void end_unless_read(ne::table_state state, int error);
+
+    // The executable read as a stream, through the image's reader: what the
+    // bound-program lines still use. Positions are absolute; one beyond
+    // what the file holds makes the next read a short one.
     void exe_seek(std::uint64_t offset);
     // Exactly `count` bytes, or the run ends: "Error reading .EXE file" when
     // the read fails, "Unexpected EOF" when the file ends first.
@@ -122,7 +129,8 @@ public:
     bool exe_try_read(void* buffer, std::size_t count);
 
     // `size` bytes read with exe_read into a block held to the end of the
-    // run; "Out of memory." ends the run when there is no room for it.
+    // run (the bound-DLL directory); "Out of memory." ends the run when
+    // there is no room for it.
     ne::byte_view read_table(std::uint16_t size);
 
     // "Fatal error: <message> "<exe_name>"." (with " -- <detail>" when the
@@ -131,6 +139,9 @@ public:
 
 private:
     io::file_system& files_;
+    // Made after the file and gone before it.
+    std::optional<ne::image> exe_;
+    std::uint64_t position_ = 0;  // where the next stream read starts
 };
 
 }  // namespace nepeek

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "common/console.h"
 #include "common/error_text.h"
 #include "io/visible_text.h"
 #include "neformat/resource_table.h"
@@ -25,31 +27,31 @@ constexpr int SIZE_COLUMN_WIDTH = 14;
 // header information.
 constexpr std::size_t LABEL_WIDTH = 39;
 
-// The bytes from `position` on, at most `size`, that the file holds, in a
-// block of the run: fewer when the file ends first, none past its end. A
-// damaged table therefore never ends the run with "Unexpected EOF".
-ne::byte_view read_held_bytes(report& run, std::uint64_t position, std::uint32_t size) {
-    const std::int64_t length = run.image.file->length();
-    if (length < 0) run.fatal_file("Error reading .EXE file", common::error_text());
-    const auto file_length = static_cast<std::uint64_t>(length);
-    if (size == 0 || position >= file_length || position > std::numeric_limits<std::uint32_t>::max()) {
-        return {};
+// How many of the `size` bytes from `position` on the file holds: fewer when
+// the file ends first, none past its end, at most 64 KB. They count against
+// the run's memory as they are read. A damaged table therefore never ends
+// the run with "Unexpected EOF".
+std::size_t held_size(report& run, std::uint64_t position, std::uint32_t size) {
+    const std::optional<std::uint64_t> file_length = run.exe().file_size();
+    if (!file_length) run.fatal_file("Error reading .EXE file", common::error_text());
+    if (size == 0 || position >= *file_length || position > std::numeric_limits<std::uint32_t>::max()) {
+        return 0;
     }
-    const std::uint64_t held = std::min<std::uint64_t>({size, file_length - position, 0xFFFF});
-    run.exe_seek(position);
-    return run.read_table(static_cast<std::uint16_t>(held));
+    const auto held = static_cast<std::size_t>(std::min<std::uint64_t>({size, *file_length - position, 0xFFFF}));
+    common::mem_charge(run.session, held);
+    return held;
 }
 
-ne::resource_table read_resource_table(report& run) {
-    const exe_image& image = run.image;
-    const ne::ne_header& h = image.header;
-    const ne::byte_view table = read_held_bytes(run, std::uint64_t{image.ne_offset} + h.ne_rsrctab,
-                                                ne::resource_table_size(h));
-    if (ne::resource_form_of(h) == ne::resource_form::windows) return ne::decode_windows_resources(table);
-    return ne::decode_os2_resources(table, h, [&image](std::uint16_t number) -> std::optional<ne::segment_entry> {
-        if (number == 0 || number > image.header.ne_cseg) return std::nullopt;
-        return image.segment(number);
-    });
+// The table the image decodes from the bytes the file holds up to the
+// resident name table.
+const ne::resource_table& read_resource_table(report& run) {
+    ne::image& exe = run.exe();
+    const ne::ne_header& h = exe.header().value;
+    const std::size_t held = held_size(run, exe.header_relative(h.ne_rsrctab), ne::resource_table_size(h));
+    const ne::table_bytes& bytes = exe.resource_table_bytes();
+    // The file's end only shortens the table; a failed read ends the run.
+    if (held != 0 && bytes.state == ne::table_state::read_failed) run.end_unless_read(bytes.state, bytes.error);
+    return exe.resources();
 }
 
 void write_id(report& run, const ne::resource_id& id, ne::resource_form form, bool is_type,
@@ -136,7 +138,9 @@ void write_version(report& run, const char* label, const std::array<std::uint16_
 void write_version_information(report& run, const ne::resource_entry& resource) {
     // A version block's total length is a word, so the root never needs more.
     const std::uint32_t wanted = std::min<std::uint32_t>(resource.length, 0xFFFF);
-    const ne::byte_view bytes = read_held_bytes(run, resource.offset, wanted);
+    const ne::table_bytes block = run.exe().read_block(resource.offset, held_size(run, resource.offset, wanted));
+    run.end_unless_read(block.state, block.error);
+    const ne::byte_view bytes = block.view();
     const bool cut_short = bytes.size() < wanted;
     const std::optional<ne::version_info> info = ne::decode_version_info(bytes);
 
@@ -169,7 +173,7 @@ void write_version_information(report& run, const ne::resource_entry& resource) 
 }  // namespace
 
 void list_resources(report& run) {
-    const ne::resource_table table = read_resource_table(run);
+    const ne::resource_table& table = read_resource_table(run);
     write_resources_section(run, table);
     if (table.form != ne::resource_form::windows) return;
     auto version = std::find_if(table.resources.begin(), table.resources.end(), [](const ne::resource_entry& r) {

@@ -21,7 +21,7 @@ int run_report(report& run, std::span<const std::string> args) {
     }
     run.exe_open();
     if (detect_exe_type(run) == ne::NE_SIGNATURE) {
-        dump_image(run, run.image.image_base);
+        dump_image(run);
     } else {
         common::msg_fatal(run.session, "Not a Windows .EXE file -- \"%s\".",
                           {io::visible(run.exe_name()).c_str()});
