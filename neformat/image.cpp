@@ -128,8 +128,9 @@ table_bytes image::read_imported_names(imported_names_extent extent) {
     // The table ends with the last module name, unless another table follows
     // the imported names closer than that.
     std::uint16_t last_name = 0;
-    for (std::uint16_t index = 1; index <= h.ne_cmod; ++index) {
-        last_name = std::max(last_name, module_name_offset(index));
+    // A 16-bit index would wrap around before it passed an ne_cmod of 65535.
+    for (std::uint32_t index = 1; index <= h.ne_cmod; ++index) {
+        last_name = std::max(last_name, module_name_offset(static_cast<std::uint16_t>(index)));
     }
     std::array<std::uint8_t, 1> length{};
     const read_outcome outcome = reader_.read(start + last_name, length);
