@@ -3,9 +3,15 @@
 // CodeView offsets, counts, sizes and lengths are damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
 
 #include "nelist/codeview_types.h"
+#include "nelist/run.h"
 #include "tests/builder/codeview_builder.h"
 #include "tests/nelist/run_nelist_helper.h"
 
@@ -323,6 +329,87 @@ TEST(CodeView, OlderEntryCountOf6554IsRefused) {
     ne_image image = program_with(codeview_builder("NB09").entry_count(6554).build());
     EXPECT_EQ(list_program(image),
               (run_result{listing_head(image) + "begin CodeView\nnelist fail: internal error\n", "", 1}));
+}
+
+// The listed file, whose reads fail with an I/O error when they touch the
+// byte at `failing_at`.
+class failing_files : public io::file_system {
+public:
+    failing_files(bytes image, std::uint64_t failing_at) : image_(std::move(image)), failing_at_(failing_at) {}
+    std::unique_ptr<io::input_file> open_read(const std::string&) override {
+        return std::make_unique<failing_file>(image_, failing_at_);
+    }
+
+private:
+    class failing_file : public io::input_file {
+    public:
+        failing_file(const bytes& image, std::uint64_t failing_at) : image_(image), failing_at_(failing_at) {}
+        std::ptrdiff_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
+            if (offset <= failing_at_ && offset + count > failing_at_) {
+                errno = EIO;
+                return -1;
+            }
+            if (offset >= image_.size()) return 0;
+            const std::size_t got = std::min<std::size_t>(count, image_.size() - static_cast<std::size_t>(offset));
+            std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(offset), got, buffer);
+            return static_cast<std::ptrdiff_t>(got);
+        }
+        std::int64_t length() override { return static_cast<std::int64_t>(image_.size()); }
+
+    private:
+        const bytes& image_;
+        std::uint64_t failing_at_;
+    };
+
+    bytes image_;
+    std::uint64_t failing_at_;
+};
+
+run_result list_failing_at(const ne_image& image, std::uint64_t failing_at) {
+    failing_files files(image.file, failing_at);
+    const std::vector<std::string> args = {"nelist", "-NOB", "-NORELOC", "test.exe"};
+    std::ostringstream out, err;
+    std::istringstream in;
+    run_result result;
+    result.status = nelist::run_nelist(args, {out, err, in}, files);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+TEST(CodeView, FailedReadEndsTheRunAfterWhatWasListed) {
+    cv_subsection large_publics = publics_subsection({{1, 0x10, 0x81, "_p", {}}});
+    large_publics.with_size(0x10000);
+    // Far enough past the tables that only the CodeView section reads there.
+    const cv_image cv = codeview_builder("NB07")
+                            .before_base(bytes(0x4000, 0))
+                            .directory_first()
+                            .subsection(pcode_subsection())
+                            .subsection(older_module_subsection({1, 0, 0x10, "a.c", {}}))
+                            .subsection(large_publics)
+                            .build_image();
+    const ne_image image = program_with(cv.data);
+    const std::uint64_t base = image.trailing_offset + cv.base;
+    const std::string failed = std::string("nelist fail: ") + std::strerror(EIO) + "\n";
+    const std::string head = listing_head(image) + "begin CodeView\n";
+    const std::string pcode = "\t; MPC -- Executable contains Pcode\n";
+    const std::string module = "\t1\t0000\t0010\ta.c (MODULE)\n";
+    struct failure_case {
+        const char* what;
+        std::uint64_t failing_at;
+        std::string listed;
+    };
+    const std::vector<failure_case> cases = {
+        {"base header", base, listing_head(image)},
+        {"directory header", base + cv.directory_offsets[0], head},
+        {"third entry", base + cv.directory_offsets[0] + 16 + 2 * 12, head + pcode + module},
+        {"publics, after their overflow note", base + cv.subsection_offsets[2],
+         head + pcode + module + "\t; >64k symbols in C7 CodeView -- overflow\n"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(list_failing_at(image, c.failing_at), (run_result{c.listed, failed, 1}));
+    }
 }
 
 TEST(CodeView, DamagedNb07Directories) {
