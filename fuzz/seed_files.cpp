@@ -159,6 +159,15 @@ bytes bare_header() {
         .fixed_entries(1, {{0x0002}}).nonresident_name("BareExport", 1).build();
 }
 
+// The largest module count a header can give, far more than the file holds:
+// every walk of the module references must still end.
+bytes module_count_limit() {
+    ne_builder b;
+    b.program("MODULES").module_ref("KERNEL").add_segment(code_segment(0x10)).start(1, 0);
+    b.patch_header([](ne::ne_header& h) { h.ne_cmod = 0xFFFF; });
+    return b.build();
+}
+
 }  // namespace
 
 std::vector<seed_file> seed_files() {
@@ -180,6 +189,7 @@ std::vector<seed_file> seed_files() {
         {"dos-program", dos_program()},
         {"lfarlc-zero", lfarlc_zero()},
         {"bare-header", bare_header(), true},
+        {"module-count-limit", module_count_limit()},
     };
 }
 
