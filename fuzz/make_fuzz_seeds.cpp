@@ -2,7 +2,8 @@
 // nelist/ holds every seed file once per listing mode and nepeek/ every
 // executable once per report mode, each prefixed with its mode byte;
 // nepeek_command_file/ holds command files and their companions, comcfig/
-// bound files for the configuration-block reader. With --modes it names the
+// bound files for the configuration-block reader, neformat/ every executable
+// and bound file of the others once, as it is. With --modes it names the
 // modes of a target instead.
 #include <cstdio>
 #include <filesystem>
@@ -59,12 +60,16 @@ bool write_nelist_seeds(seed_writer& out) {
 
 // nepeek's own executables and bound programs, and every NE file of
 // nelist's seeds as well.
-bool write_nepeek_seeds(seed_writer& out) {
+std::vector<nepeek_fuzz::seed_file> executable_seeds() {
     std::vector<nepeek_fuzz::seed_file> seeds = nepeek_fuzz::report_seed_files();
     for (auto& seed : nepeek_fuzz::bound_program_seed_files()) seeds.push_back(std::move(seed));
     for (auto& seed : nelist_seeds()) seeds.push_back({"nelist-" + seed.name, std::move(seed.file)});
+    return seeds;
+}
+
+bool write_nepeek_seeds(seed_writer& out) {
     const auto& modes = nepeek_fuzz::report_modes();
-    for (const auto& seed : seeds) {
+    for (const auto& seed : executable_seeds()) {
         for (std::size_t m = 0; m < modes.size(); ++m) {
             const std::string name = seed.name + "." + std::string(modes[m].name);
             if (!out.write(name, seed.file, nepeek_fuzz::mode_byte(m, false))) return false;
@@ -81,6 +86,17 @@ bool write_plain_seeds(seed_writer& out, const std::vector<nepeek_fuzz::seed_fil
         if (!out.write(seed.name, seed.file)) return false;
     }
     return true;
+}
+
+// The same executables for the library, as they are, since it reads them
+// with every rule for finding the new header, and the bound files of the
+// configuration-block reader.
+bool write_library_seeds(seed_writer& out) {
+    std::vector<nepeek_fuzz::seed_file> seeds = executable_seeds();
+    for (auto& seed : nepeek_fuzz::config_block_seed_files()) {
+        seeds.push_back({"comcfig-" + seed.name, std::move(seed.file)});
+    }
+    return write_plain_seeds(out, seeds);
 }
 
 bool write_command_file_seeds(seed_writer& out) {
@@ -120,7 +136,8 @@ int main(int argc, char** argv) {
     };
     for (const target& t : {target{"nelist", write_nelist_seeds}, target{"nepeek", write_nepeek_seeds},
                             target{"nepeek_command_file", write_command_file_seeds},
-                            target{"comcfig", write_config_block_seeds}}) {
+                            target{"comcfig", write_config_block_seeds},
+                            target{"neformat", write_library_seeds}}) {
         seed_writer out(dir / t.name);
         if (!t.write(out)) return 1;
         std::cout << "make_fuzz_seeds: " << out.written() << " seeds in " << (dir / t.name).string() << '\n';

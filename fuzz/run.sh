@@ -13,6 +13,7 @@
 #                   nepeek_command_file  nepeek on command files, an environment
 #                                        value and an argument
 #                   comcfig              the configuration-block reader on a bound file
+#                   neformat             the NE library's image and every table it reads
 #   FUZZ_MODE     all (the first input byte picks the mode), each (every mode of
 #                 a target in turn), or one mode (then only the targets with that
 #                 mode run): full exports description magic noreloc cvblanks
@@ -27,7 +28,7 @@ cd "$(dirname "$0")/.."
 
 BUILD=${BUILD:-build}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
-FUZZ_TARGETS=${FUZZ_TARGETS:-nelist nepeek nepeek_command_file comcfig}
+FUZZ_TARGETS=${FUZZ_TARGETS:-nelist nepeek nepeek_command_file comcfig neformat}
 FUZZ_MODE=${FUZZ_MODE:-all}
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
 FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-10}
@@ -49,7 +50,7 @@ max_len_of() {
 
 for target in $FUZZ_TARGETS; do
   case $target in
-    nelist | nepeek | nepeek_command_file | comcfig) ;;
+    nelist | nepeek | nepeek_command_file | comcfig | neformat) ;;
     *) echo "fuzz: unknown target $target" >&2; exit 2 ;;
   esac
 done

@@ -1,0 +1,490 @@
+// Opens the fuzzer's bytes as an executable with each rule for finding the
+// new header and reads everything the NE library decodes: the DOS header and
+// the new header's position, every field of the NE header, every segment
+// row with its data and its relocation records, every entry bundle and entry
+// point, every name of both name tables, every module reference with its
+// name, the imported names and the resident names in both of their extents,
+// every resource with the version information of a version resource, and
+// the built-in name of every import by ordinal. The same bytes are then a
+// bound file to the configuration-block reader, and their first 514 bytes a
+// stored block to convert. What is read is folded into a digest kept in a
+// volatile, so that nothing is left unread.
+//
+// Besides the sanitizers' checks, the library keeps its own word: a table
+// holds no more of the file than its extent, a whole table holds all of it,
+// walks move forward, a relocation block is as long as its count says, and
+// a converted block is in the current layout without a base.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/input_file.h"
+#include "neformat/builtin_names.h"
+#include "neformat/config_block.h"
+#include "neformat/config_reader.h"
+#include "neformat/entry_table.h"
+#include "neformat/image.h"
+#include "neformat/name_table.h"
+#include "neformat/resource_table.h"
+#include "neformat/signatures.h"
+#include "neformat/version_info.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = "f.exe";
+
+constexpr ne::new_header_rule RULES[] = {
+    ne::new_header_rule::relocation_mark,
+    ne::new_header_rule::dos_image_size,
+    ne::new_header_rule::trust_lfanew,
+    ne::new_header_rule::at_offset_zero,
+};
+
+volatile std::uint64_t sink;
+
+[[noreturn]] void finding(const char* what) {
+    std::fprintf(stderr, "neformat fuzzer: %s\n", what);
+    std::abort();
+}
+
+// A running digest of everything read. Bytes are hashed by the standard
+// library, outside the coverage feedback: a loop here would cost a callback
+// for every byte of every name, and tell the fuzzer nothing.
+class digest {
+public:
+    void add(std::uint64_t value) { state_ = (state_ ^ value) * 0x100000001B3u; }
+    void add(std::string_view text) {
+        add(text.size());
+        add(std::hash<std::string_view>{}(text));
+    }
+    void add(ne::byte_view bytes) { add(bytes.chars()); }
+    void add(const char* text) { add(text ? std::string_view(text) : std::string_view("<none>")); }
+    template <class T>
+    void add(const std::optional<T>& value) {
+        add(value.has_value());
+        if (value) add(std::uint64_t{*value});
+    }
+    std::uint64_t value() const { return state_; }
+
+private:
+    std::uint64_t state_ = 0xCBF29CE484222325u;
+};
+
+// The bytes of segment data, relocation records and version resources one
+// input may have read. Thousands of segment rows or resources of a small
+// file can all place blocks of up to 512 KB, zero past the file's end, and
+// reading each of them would take far longer than anything it finds.
+class read_budget {
+public:
+    bool take(std::uint64_t bytes) {
+        if (bytes > left_) return false;
+        left_ -= bytes;
+        return true;
+    }
+    std::uint64_t left() const { return left_; }
+
+private:
+    std::uint64_t left_ = 1u << 20;
+};
+
+void check_table(const ne::table_bytes& table) {
+    if (table.held > table.bytes.size()) finding("a table holds more bytes than its extent");
+    if (table.state == ne::table_state::whole && table.held != table.bytes.size()) {
+        finding("a whole table without all of its bytes");
+    }
+    if ((table.state == ne::table_state::too_large || table.state == ne::table_state::absent) &&
+        !table.bytes.empty()) {
+        finding("a table too large or absent with bytes");
+    }
+}
+
+void touch_table(digest& d, const ne::table_bytes& table) {
+    check_table(table);
+    d.add(static_cast<std::uint64_t>(table.state));
+    d.add(table.file_offset);
+    d.add(table.cut_at);
+    d.add(static_cast<std::uint64_t>(table.error));
+    d.add(table.held);
+    d.add(table.held_view());
+    d.add(table.is_whole());
+}
+
+void touch_location(digest& d, const ne::new_header_location& where) {
+    const ne::mz_header& dos = where.dos;
+    for (std::uint64_t field : {std::uint64_t{dos.e_magic}, std::uint64_t{dos.e_cblp}, std::uint64_t{dos.e_cp},
+                                std::uint64_t{dos.e_cparhdr}, std::uint64_t{dos.e_lfarlc},
+                                std::uint64_t{dos.e_lfanew}, std::uint64_t{ne::mz_image_size(dos)}}) {
+        d.add(field);
+    }
+    d.add(where.dos_bytes);
+    d.add(static_cast<std::uint64_t>(where.error));
+    d.add(static_cast<std::uint64_t>(where.how));
+    d.add(where.offset);
+    d.add(where.signature);
+    d.add(where.lfanew_signature);
+    d.add(where.is_dos_executable());
+    d.add(where.found());
+    if (where.signature) d.add(ne::signature_letters(*where.signature));
+}
+
+void touch_header(digest& d, const ne::decoded<ne::ne_header>& decoded) {
+    const ne::ne_header& h = decoded.value;
+    d.add(static_cast<std::uint64_t>(decoded.state));
+    d.add(decoded.cut_at);
+    d.add(static_cast<std::uint64_t>(decoded.error));
+    for (std::uint64_t field :
+         {std::uint64_t{h.ne_magic}, std::uint64_t{h.ne_ver}, std::uint64_t{h.ne_rev}, std::uint64_t{h.ne_enttab},
+          std::uint64_t{h.ne_cbenttab}, std::uint64_t{h.ne_crc}, std::uint64_t{h.ne_flags},
+          std::uint64_t{h.ne_autodata}, std::uint64_t{h.ne_heap}, std::uint64_t{h.ne_stack},
+          std::uint64_t{h.ne_csip}, std::uint64_t{h.ne_sssp}, std::uint64_t{h.ne_cseg}, std::uint64_t{h.ne_cmod},
+          std::uint64_t{h.ne_cbnrestab}, std::uint64_t{h.ne_segtab}, std::uint64_t{h.ne_rsrctab},
+          std::uint64_t{h.ne_restab}, std::uint64_t{h.ne_modtab}, std::uint64_t{h.ne_imptab},
+          std::uint64_t{h.ne_nrestab}, std::uint64_t{h.ne_cmovent}, std::uint64_t{h.ne_align},
+          std::uint64_t{h.ne_cres}, std::uint64_t{h.ne_exetyp}, std::uint64_t{h.ne_flagsothers},
+          std::uint64_t{h.ne_pretthunks}, std::uint64_t{h.ne_psegrefbytes}, std::uint64_t{h.ne_swaparea},
+          std::uint64_t{h.ne_expver}}) {
+        d.add(field);
+    }
+}
+
+void touch_segment_row(digest& d, const ne::segment_entry& row, std::uint16_t ne_align) {
+    d.add(row.ns_sector);
+    d.add(row.ns_cbseg);
+    d.add(row.ns_flags);
+    d.add(row.ns_minalloc);
+    d.add(ne::segment_file_offset(row, ne_align));
+}
+
+// A length-prefixed name at `offset` of the imported names, cut at the
+// table's end.
+ne::byte_view imported_name(ne::byte_view names, std::uint16_t offset) {
+    const std::optional<std::uint8_t> length = names.u8(offset);
+    if (!length) return {};
+    const ne::byte_view rest = names.tail(std::size_t{offset} + 1);
+    return rest.slice(0, std::min<std::size_t>(*length, rest.size())).value_or(ne::byte_view());
+}
+
+// Module references are matched with the built-in modules in upper case, as
+// the tools write them.
+std::string upper_case(ne::byte_view name) {
+    std::string text(name.chars());
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+void touch_relocation_record(digest& d, ne::image& exe, ne::byte_view imported_names,
+                             const ne::relocation_record& r) {
+    d.add(r.nr_stype);
+    d.add(r.nr_flags);
+    d.add(r.nr_soff);
+    d.add(r.additive());
+    switch (r.target_type()) {
+    case ne::NR_INTERNAL_REF:
+        d.add(r.nr_segno());
+        d.add(r.nr_res());
+        d.add(r.nr_entry());
+        if (r.nr_segno() != ne::NR_MOVABLE_SEGMENT) {
+            if (const auto target = exe.held_segment(r.nr_segno())) d.add(target->ns_flags);
+        }
+        break;
+    case ne::NR_IMPORT_ORDINAL: {
+        const ne::byte_view module = imported_name(imported_names, exe.module_name_offset(r.nr_mod()));
+        d.add(module);
+        d.add(ne::builtin_import_name(upper_case(module), r.nr_proc()));
+        break;
+    }
+    case ne::NR_IMPORT_NAME:
+        d.add(imported_name(imported_names, exe.module_name_offset(r.nr_mod())));
+        d.add(imported_name(imported_names, r.nr_proc()));
+        break;
+    case ne::NR_OS_FIXUP:
+        d.add(r.nr_ostype());
+        d.add(r.nr_osres());
+        break;
+    }
+}
+
+void touch_relocation_block(digest& d, ne::image& exe, read_budget& budget, ne::byte_view imported_names,
+                            std::uint64_t records_at) {
+    const std::uint64_t max_count = std::min<std::uint64_t>(0xFFFF, budget.left() / ne::relocation_record::SIZE);
+    const ne::relocation_block block = exe.read_relocations(records_at, static_cast<std::uint32_t>(max_count));
+    d.add(block.count_at);
+    d.add(block.count);
+    d.add(block.stored_count);
+    d.add(static_cast<std::uint64_t>(block.error));
+    touch_table(d, block.records);
+    if (block.count && *block.count != block.stored_count) finding("a relocation count unlike the word read");
+    if (block.records.state == ne::table_state::too_large) return;
+    if (block.records.bytes.size() != std::size_t{block.stored_count} * ne::relocation_record::SIZE) {
+        finding("a relocation block unlike its count");
+    }
+    budget.take(block.records.bytes.size());
+    // The records the file holds, and the first one past its end: those
+    // after it are zeros as well.
+    const ne::byte_view records = block.records.view();
+    const std::size_t walked = std::min(records.size(), block.records.held + ne::relocation_record::SIZE);
+    ne::relocation_record r;
+    for (std::size_t at = 0; at < walked; at += ne::relocation_record::SIZE) {
+        if (!ne::decode_relocation_record(records.tail(at), r)) finding("a relocation record cut inside its block");
+        touch_relocation_record(d, exe, imported_names, r);
+    }
+}
+
+// Every row, its data and the relocation records after it; segments whose
+// records lie in the same place are walked once.
+void touch_segments(digest& d, ne::image& exe, read_budget& budget, ne::byte_view imported_names) {
+    const ne::ne_header& h = exe.header().value;
+    touch_table(d, exe.segment_table());
+    // Rows from the first one the file does not hold lie past its end, the
+    // last one too; rows past the table are none.
+    for (std::uint32_t number = 0; number <= std::uint32_t{h.ne_cseg} + 1 && number <= 0xFFFF; ++number) {
+        const std::optional<ne::segment_entry> row = exe.held_segment(static_cast<std::uint16_t>(number));
+        d.add(row.has_value());
+        if (row) {
+            touch_segment_row(d, *row, h.ne_align);
+        } else if (number != 0 && number < h.ne_cseg) {
+            number = h.ne_cseg - 1u;
+        }
+    }
+    std::set<std::uint64_t> walked;
+    for (const ne::segment_entry& row : exe.segments()) {
+        touch_segment_row(d, row, h.ne_align);
+        const std::uint64_t data_at = ne::segment_file_offset(row, h.ne_align);
+        // A length of 0 with data in the file stands for 64 KB.
+        std::uint32_t length = row.ns_cbseg;
+        if (length == 0 && row.ns_sector != 0) length = 0x10000;
+        if (row.ns_sector != 0 && budget.take(length)) touch_table(d, exe.read_block(data_at, length));
+        if ((row.ns_flags & ne::NS_RELOCINFO) && walked.insert(data_at + length).second) {
+            touch_relocation_block(d, exe, budget, imported_names, data_at + length);
+        }
+    }
+}
+
+void touch_entry_table(digest& d, ne::image& exe) {
+    const ne::table_bytes& table = exe.entry_table();
+    touch_table(d, table);
+    const ne::byte_view bytes = table.view();
+    for (std::size_t at = 0;;) {
+        const ne::entry_bundle_step step = ne::read_entry_bundle(bytes, at);
+        d.add(static_cast<std::uint64_t>(step.kind));
+        const ne::entry_bundle& bundle = step.bundle;
+        d.add(bundle.count);
+        d.add(bundle.indicator);
+        d.add(bundle.entry_size());
+        const unsigned present = bundle.entries_present();
+        if (present > bundle.count) finding("a bundle with more entries than its count");
+        d.add(present);
+        if (bundle.indicator != ne::BUNDLE_UNUSED) {
+            for (unsigned i = 0; i < present; ++i) {
+                const ne::entry_point point = bundle.entry(i);
+                d.add(point.flags);
+                d.add(point.segment);
+                d.add(point.offset);
+                if (const auto segment = exe.held_segment(point.segment)) d.add(segment->ns_flags);
+            }
+        }
+        if (step.kind != ne::bundle_step::bundle) break;
+        if (step.next <= at) finding("an entry-table walk that does not move forward");
+        at = step.next;
+    }
+}
+
+void touch_name_table(digest& d, const ne::table_bytes& table) {
+    touch_table(d, table);
+    const ne::byte_view bytes = table.view();
+    d.add(ne::resident_name_table_size(bytes));
+    for (std::size_t at = 0;;) {
+        const ne::name_table_step step = ne::read_name_table_entry(bytes, at);
+        d.add(static_cast<std::uint64_t>(step.kind));
+        if (step.kind != ne::name_step::entry) break;
+        d.add(step.entry.name);
+        d.add(step.entry.ordinal);
+        if (step.next <= at) finding("a name-table walk that does not move forward");
+        at = step.next;
+    }
+}
+
+// Every module reference and the name it points to.
+void touch_module_references(digest& d, ne::image& exe, ne::byte_view imported_names) {
+    const std::uint16_t count = exe.header().value.ne_cmod;
+    const ne::table_bytes& references = exe.module_references();
+    touch_table(d, references);
+    // The references the file holds, then the last one and one past the
+    // table: all those between them are 0.
+    const std::uint32_t held = static_cast<std::uint32_t>(references.held / 2);
+    for (std::uint32_t index = 0; index <= std::uint32_t{count} + 1 && index <= 0xFFFF; ++index) {
+        if (index > held && index < count) index = count;
+        const std::uint16_t offset = exe.module_name_offset(static_cast<std::uint16_t>(index));
+        d.add(offset);
+        d.add(imported_name(imported_names, offset));
+    }
+}
+
+void touch_resource_id(digest& d, const ne::resource_id& id, ne::resource_form form, bool is_type) {
+    d.add(static_cast<std::uint64_t>(id.kind));
+    d.add(id.number);
+    d.add(id.name);
+    if (id.kind == ne::resource_id::integer) d.add(ne::resource_number_text(id, form, is_type));
+}
+
+void touch_version_info(digest& d, ne::image& exe, read_budget& budget, const ne::resource_entry& resource) {
+    // A version block's total length is a word, so the root never needs more.
+    const std::uint32_t wanted = std::min<std::uint32_t>(resource.length, 0xFFFF);
+    if (!budget.take(wanted)) return;
+    const ne::table_bytes bytes = exe.read_block(resource.offset, wanted);
+    touch_table(d, bytes);
+    const std::optional<ne::version_info> info = ne::decode_version_info(bytes.held_view());
+    d.add(info.has_value());
+    if (!info) return;
+    d.add(info->has_fixed_info);
+    d.add(info->damaged);
+    for (std::uint16_t part : info->file_version) d.add(part);
+    for (std::uint16_t part : info->product_version) d.add(part);
+    for (const ne::version_language& language : info->languages) {
+        d.add(language.key);
+        for (const ne::version_string& s : language.strings) {
+            d.add(s.key);
+            d.add(s.value);
+        }
+    }
+}
+
+void touch_resources(digest& d, ne::image& exe, read_budget& budget) {
+    const ne::ne_header& h = exe.header().value;
+    d.add(ne::resource_table_size(h));
+    touch_table(d, exe.resource_table_bytes());
+    const ne::resource_table& table = exe.resources();
+    d.add(static_cast<std::uint64_t>(table.form));
+    d.add(static_cast<std::uint64_t>(table.state));
+    d.add(table.shift);
+    if (table.form != ne::resource_form_of(h)) finding("a resource table of the other form");
+    for (const ne::resource_entry& r : table.resources) {
+        touch_resource_id(d, r.type, table.form, true);
+        touch_resource_id(d, r.id, table.form, false);
+        d.add(ne::windows_resource_type_name(r.type.number));
+        for (std::uint64_t field : {std::uint64_t{r.offset}, std::uint64_t{r.length}, std::uint64_t{r.flags},
+                                    std::uint64_t{r.placed}, std::uint64_t{r.moveable}, std::uint64_t{r.preload},
+                                    std::uint64_t{r.discardable}}) {
+            d.add(field);
+        }
+        // Type 16 is a version resource in the Windows form only.
+        if (table.form == ne::resource_form::windows && r.type.kind == ne::resource_id::integer &&
+            r.type.number == ne::RT_VERSION) {
+            touch_version_info(d, exe, budget, r);
+        }
+    }
+}
+
+// Everything but the two tables whose extent is the caller's.
+void touch_image(digest& d, ne::image& exe, read_budget& budget, ne::imported_names_extent imports) {
+    const ne::table_bytes& imported_names = exe.imported_names(imports);
+    touch_table(d, imported_names);
+    touch_segments(d, exe, budget, imported_names.view());
+    touch_entry_table(d, exe);
+    touch_name_table(d, exe.nonresident_names());
+    touch_module_references(d, exe, imported_names.view());
+    touch_resources(d, exe, budget);
+}
+
+// The tables an image reads in the extent its first call fixes.
+void touch_extents(digest& d, ne::image& exe, ne::imported_names_extent imports,
+                   ne::resident_names_extent residents) {
+    const ne::table_bytes& imported_names = exe.imported_names(imports);
+    touch_table(d, imported_names);
+    touch_module_references(d, exe, imported_names.view());
+    touch_name_table(d, exe.resident_names(residents));
+}
+
+void touch_config_block(digest& d, const ne::cfg_block& block) {
+    d.add(ne::byte_view(block.bytes.data(), block.bytes.size()));
+    d.add(block.layout_signature());
+    d.add(block.product_code());
+    d.add(ne::product_code_known(block.product_code()));
+    d.add(block.base_offset());
+    d.add(block.switches_offset());
+    d.add(block.version_offset());
+}
+
+// The configuration blocks of a bound file: the search for one image, with
+// every message, then the walks from the file's start, as a report makes
+// it, and from each image after the block found, to the chain's end.
+void touch_config_blocks(digest& d, io::input_file& file, bool trust_lfanew, int wanted_image) {
+    // The chain's images each lie after the one before, so this is far more
+    // than a 16 KB file can hold; a chain that comes back ends sooner.
+    constexpr int MAX_WALKS = 256;
+    ne::config_reader_state state;
+    state.trust_lfanew = trust_lfanew;
+    ne::config_messages messages;
+    ne::cfg_block block;
+    std::uint32_t block_position = 0;
+    int result = ne::find_config_block(state, "NEFORMAT", 2, &file, FILE_NAME, wanted_image, &block_position,
+                                       &block, messages);
+    std::uint32_t position = 0;
+    std::set<std::uint32_t> walked;
+    for (int walk = 0; walk < MAX_WALKS && result == ne::CFG_OK; ++walk) {
+        touch_config_block(d, block);
+        d.add(block_position);
+        if (position == ne::NO_POSITION || !walked.insert(position).second) break;
+        std::uint32_t next_position = 0;
+        result = ne::read_config_block(state, 2, position, &block, &block_position, &next_position, messages);
+        position = next_position;
+    }
+    d.add(static_cast<std::uint32_t>(result));
+    for (const std::string& text : messages) d.add(text);
+}
+
+// The file's first bytes as a stored block, converted in both readings of
+// its far addresses.
+void touch_layout_conversion(digest& d, const std::uint8_t* data, std::size_t size) {
+    ne::cfg_block stored;
+    std::copy_n(data, std::min(size, stored.bytes.size()), stored.bytes.begin());
+    for (bool in_ne_image : {false, true}) {
+        ne::cfg_block current;
+        const bool converted = ne::convert_to_current_layout(stored, in_ne_image, current);
+        d.add(converted);
+        if (converted) {
+            if (current.layout_signature() != ne::CFG_LAYOUT_C5) finding("a block converted to another layout");
+            if (current.base_offset() != 0) finding("a converted block with a base");
+            touch_config_block(d, current);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    io::memory_files files;
+    files.add(FILE_NAME, std::vector<std::uint8_t>(data, data + size));
+    const auto file = files.open_read(FILE_NAME);
+    digest d;
+    read_budget budget;
+    // Rules that find the header in the same place find the same tables.
+    std::set<std::uint32_t> walked;
+    for (ne::new_header_rule rule : RULES) {
+        ne::image first(*file, rule);
+        d.add(first.file_size());
+        touch_location(d, first.new_header());
+        touch_header(d, first.header());
+        if (!walked.insert(first.new_header().offset).second) continue;
+        touch_image(d, first, budget, ne::imported_names_extent::window);
+        touch_extents(d, first, ne::imported_names_extent::window, ne::resident_names_extent::header_offsets);
+
+        ne::image second(*file, rule);
+        touch_extents(d, second, ne::imported_names_extent::to_next_table, ne::resident_names_extent::table_size);
+    }
+    for (bool trust_lfanew : {false, true}) {
+        for (int wanted_image : {0, 1, 2}) touch_config_blocks(d, *file, trust_lfanew, wanted_image);
+    }
+    touch_layout_conversion(d, data, size);
+    sink = d.value();
+    return 0;
+}
