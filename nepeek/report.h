@@ -118,21 +118,6 @@ public:
     // Returns for the other states.
     void end_unless_read(ne::table_state state, int error);
 
-    // The executable read as a stream, through the image's reader: what the
-    // bound-program lines still use. Positions are absolute; one beyond
-    // what the file holds makes the next read a short one.
-    void exe_seek(std::uint64_t offset);
-    // Exactly `count` bytes, or the run ends: "Error reading .EXE file" when
-    // the read fails, "Unexpected EOF" when the file ends first.
-    void exe_read(void* buffer, std::size_t count);
-    // True when exactly `count` bytes were read; no message either way.
-    bool exe_try_read(void* buffer, std::size_t count);
-
-    // `size` bytes read with exe_read into a block held to the end of the
-    // run (the bound-DLL directory); "Out of memory." ends the run when
-    // there is no room for it.
-    ne::byte_view read_table(std::uint16_t size);
-
     // "Fatal error: <message> "<exe_name>"." (with " -- <detail>" when the
     // detail is not null), then the run ends with status 1.
     [[noreturn]] void fatal_file(const char* message, const char* detail);
@@ -141,7 +126,6 @@ private:
     io::file_system& files_;
     // Made after the file and gone before it.
     std::optional<ne::image> exe_;
-    std::uint64_t position_ = 0;  // where the next stream read starts
 };
 
 }  // namespace nepeek
