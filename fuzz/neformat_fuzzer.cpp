@@ -5,9 +5,11 @@
 // point, every name of both name tables, every module reference with its
 // name, the imported names and the resident names in both of their extents,
 // every resource with the version information of a version resource, and
-// the built-in name of every import by ordinal. The same bytes are then a
-// bound file to the configuration-block reader, and their first 514 bytes a
-// stored block to convert. What is read is folded into a digest kept in a
+// the built-in name of every import by ordinal; then the CodeView data at
+// the file's end, each directory entry with its subsection, modules and
+// public symbols. The same bytes are then a bound file to the
+// configuration-block reader, and their first 514 bytes a stored block to
+// convert. What is read is folded into a digest kept in a
 // volatile, so that nothing is left unread.
 //
 // Besides the sanitizers' checks, the library keeps its own word: a table
@@ -27,6 +29,11 @@
 
 #include "io/input_file.h"
 #include "neformat/builtin_names.h"
+#include "neformat/codeview.h"
+#include "neformat/codeview_directory.h"
+#include "neformat/codeview_subsection.h"
+#include "neformat/codeview_symbols.h"
+#include "neformat/codeview_types.h"
 #include "neformat/config_block.h"
 #include "neformat/config_reader.h"
 #include "neformat/entry_table.h"
@@ -404,6 +411,116 @@ void touch_extents(digest& d, ne::image& exe, ne::imported_names_extent imports,
     touch_name_table(d, exe.resident_names(residents));
 }
 
+void touch_cv_failure(digest& d, const std::optional<ne::cv_failure>& failure) {
+    d.add(failure.has_value());
+    if (!failure) return;
+    d.add(static_cast<std::uint64_t>(failure->what));
+    d.add(static_cast<std::uint64_t>(failure->error));
+}
+
+void touch_cv_block(digest& d, const ne::cv_block& block) {
+    if (block.held > block.bytes.size()) finding("a CodeView block holds more bytes than were asked for");
+    d.add(block.bytes.size());
+    d.add(block.view());
+    touch_cv_failure(d, block.failure);
+}
+
+void touch_cv_type(digest& d, std::uint16_t type_index) {
+    const ne::cv_type type = ne::describe_cv_type(type_index);
+    d.add(static_cast<std::uint64_t>(type.kind));
+    d.add(type.base_name);
+    d.add(static_cast<std::uint64_t>(type.mode));
+}
+
+void touch_cv_publics(digest& d, ne::byte_view records, ne::cv_public_layout layout) {
+    ne::cv_public_walk walk(records, layout);
+    while (const std::optional<ne::cv_public> symbol = walk.next()) {
+        d.add(symbol->segment);
+        d.add(symbol->offset);
+        d.add(symbol->name);
+        touch_cv_type(d, symbol->type_index);
+    }
+}
+
+void touch_cv_module(digest& d, const ne::cv_subsection& subsection) {
+    const ne::byte_view bytes = subsection.bytes.view();
+    d.add(ne::cv_module_name_offset(bytes));
+    const std::optional<ne::cv_module> module = ne::decode_cv_module(bytes, subsection.name_record.view());
+    d.add(module.has_value());
+    if (!module) return;
+    d.add(module->segment_count);
+    d.add(module->name);
+    // The ranges the subsection holds: it answers none from the first one
+    // it does not.
+    for (std::size_t index = 0; index < module->segment_count; ++index) {
+        const std::optional<ne::cv_code_range> range = module->code_range(index);
+        if (!range) break;
+        d.add(range->segment);
+        d.add(range->offset);
+        d.add(range->size);
+    }
+}
+
+void touch_cv_subsection(digest& d, const ne::cv_subsection& subsection) {
+    d.add(static_cast<std::uint64_t>(subsection.kind));
+    d.add(subsection.overflow);
+    touch_cv_block(d, subsection.bytes);
+    touch_cv_block(d, subsection.name_record);
+    touch_cv_failure(d, subsection.failure);
+    const ne::byte_view bytes = subsection.bytes.view();
+    switch (subsection.kind) {
+    case ne::cv_subsection_kind::older_module:
+        if (const auto module = ne::decode_cv_older_module(bytes)) {
+            d.add(module->segment);
+            d.add(module->offset);
+            d.add(module->size);
+            d.add(module->name);
+        }
+        break;
+    case ne::cv_subsection_kind::module: touch_cv_module(d, subsection); break;
+    case ne::cv_subsection_kind::publics: touch_cv_publics(d, bytes, ne::cv_public_layout::publics); break;
+    case ne::cv_subsection_kind::global_publics:
+        touch_cv_publics(d, bytes, ne::cv_public_layout::global_publics);
+        break;
+    case ne::cv_subsection_kind::unread:
+    case ne::cv_subsection_kind::pcode: break;
+    }
+}
+
+// The CodeView data at the file's end: every directory entry and the
+// subsection it places, with its modules and public symbols.
+void touch_codeview(digest& d, io::input_file& file) {
+    // Directories of a chain may list the same bytes again and again; far
+    // more entries than any file holds is where the fuzzer stops.
+    constexpr std::size_t MAX_ENTRIES = 1u << 16;
+    ne::file_reader reader(file);
+    const ne::codeview_search search = ne::find_codeview(reader);
+    touch_cv_failure(d, search.failure);
+    d.add(search.found.has_value());
+    if (!search.found) return;
+    d.add(search.found->base);
+    d.add(search.found->directory);
+    d.add(static_cast<std::uint64_t>(search.found->layout));
+    read_budget budget;
+    ne::cv_directory_walk walk(reader, *search.found);
+    std::size_t entries = 0;
+    for (; entries < MAX_ENTRIES; ++entries) {
+        const std::optional<ne::cv_dir_entry> entry = walk.next();
+        if (!entry) break;
+        d.add(entry->type);
+        d.add(entry->offset);
+        d.add(entry->size);
+        const std::uint32_t wanted = std::min(entry->size, ne::CV_LARGEST_SUBSECTION);
+        if (budget.take(std::uint64_t{wanted} + ne::CV_NAME_RECORD_SIZE)) {
+            touch_cv_subsection(d, ne::read_cv_subsection(reader, *search.found, *entry));
+        }
+    }
+    if (entries < MAX_ENTRIES) {
+        d.add(static_cast<std::uint64_t>(walk.end()));
+        touch_cv_failure(d, walk.failure());
+    }
+}
+
 void touch_config_block(digest& d, const ne::cfg_block& block) {
     d.add(ne::byte_view(block.bytes.data(), block.bytes.size()));
     d.add(block.layout_signature());
@@ -481,6 +598,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ne::image second(*file, rule);
         touch_extents(d, second, ne::imported_names_extent::to_next_table, ne::resident_names_extent::table_size);
     }
+    touch_codeview(d, *file);
     for (bool trust_lfanew : {false, true}) {
         for (int wanted_image : {0, 1, 2}) touch_config_blocks(d, *file, trust_lfanew, wanted_image);
     }
