@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
-#include "common/letter_case.h"
+#include "cmdline/console.h"
+#include "cmdline/letter_case.h"
 #include "neformat/bound_dlls.h"
 #include "neformat/byte_view.h"
 #include "neformat/config_reader.h"
@@ -26,7 +26,7 @@ void read_dll_directory(report& run) {
     // A file that ends inside the directory's entries ends the run.
     ne::bound_dll_directory directory = ne::read_bound_dll_directory(run.exe());
     if (directory.state == ne::table_state::absent) return;
-    if (directory.state == ne::table_state::whole) common::mem_charge(run.session, directory.entries_size);
+    if (directory.state == ne::table_state::whole) cmdline::mem_charge(run.session, directory.entries_size);
     run.end_unless_read(directory.state, directory.error);
     image.dll_directory = std::move(directory.entries);
     image.has_dll_directory = true;
@@ -37,8 +37,8 @@ namespace {
 // Writes the reader's messages to standard error, after the report text so
 // far; a directory entry it could not read ends the run, as its message says.
 void write_reader_messages(report& run, const ne::config_messages& messages, int result) {
-    for (const std::string& text : messages) common::err_write(run.session, text);
-    if (result == ne::CFG_DLL_DIRECTORY_CORRUPT) common::end_run(run.session, 1);
+    for (const std::string& text : messages) cmdline::err_write(run.session, text);
+    if (result == ne::CFG_DLL_DIRECTORY_CORRUPT) cmdline::end_run(run.session, 1);
 }
 
 // The text of `bytes` up to its first NUL, in its visible form, or "None"
@@ -100,7 +100,7 @@ void write_bound_dlls(report& run) {
     run.out.str("Bound DLLs\n\n");
     for (const ne::dll_directory_entry& entry : image.dll_directory) {
         std::string name = entry.module_name;
-        for (char& c : name) c = common::to_upper_letter(c);
+        for (char& c : name) c = cmdline::to_upper_letter(c);
         // Eight written characters wide, a control byte taking two.
         run.out.str("   ").name_left(name, 8).str("  \n");
     }

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "common/comcmdl.h"
-#include "common/command_file.h"
-#include "common/console.h"
+#include "cmdline/comcmdl.h"
+#include "cmdline/command_file.h"
+#include "cmdline/console.h"
 #include "nepeek/import_switch.h"
 
 namespace nepeek {
@@ -60,14 +60,14 @@ constexpr const char* USAGE_LINES[] = {
 }  // namespace
 
 void write_banner(report& run) {
-    common::con_write(run.session, "NEPEEK: ");
-    common::con_write(run.session, "4.0");
-    common::con_write(run.session, "\n");
+    cmdline::con_write(run.session, "NEPEEK: ");
+    cmdline::con_write(run.session, "4.0");
+    cmdline::con_write(run.session, "\n");
 }
 
 void write_usage(report& run) {
     write_banner(run);
-    common::page_list(run.session, USAGE_LINES);
+    cmdline::page_list(run.session, USAGE_LINES);
 }
 
 int process_arguments(report& run, std::span<const std::string> args) {
@@ -81,17 +81,17 @@ int process_arguments(report& run, std::span<const std::string> args) {
     settings.show_banner = true;
     set_default_sections(settings);
 
-    const std::array<common::switch_entry, 5> table{{
-        common::positional_slot{1, common::file_name_handler(settings.exe_name, ".exe")},
-        common::no_value_switch{"impmake", [&settings](common::session&) { return impmake_handler(settings); }},
+    const std::array<cmdline::switch_entry, 5> table{{
+        cmdline::positional_slot{1, cmdline::file_name_handler(settings.exe_name, ".exe")},
+        cmdline::no_value_switch{"impmake", [&settings](cmdline::session&) { return impmake_handler(settings); }},
         import_switch(run.import_name_tree),
-        common::no_value_switch{"lfanew", [&settings](common::session&) { return lfanew_handler(settings); }},
-        common::no_value_switch{"resources", [&settings](common::session&) { return resources_handler(settings); }},
+        cmdline::no_value_switch{"lfanew", [&settings](cmdline::session&) { return lfanew_handler(settings); }},
+        cmdline::no_value_switch{"resources", [&settings](cmdline::session&) { return resources_handler(settings); }},
     }};
-    if (common::parse_command_line(run.session, table, common::CMD_FILE_EXT, args) != 0) return 1;
+    if (cmdline::parse_command_line(run.session, table, cmdline::CMD_FILE_EXT, args) != 0) return 1;
 
     if (settings.exe_name[0] == '\0') {
-        common::msg_fatal(run.session, "No .EXE was specified to be dumped.");
+        cmdline::msg_fatal(run.session, "No .EXE was specified to be dumped.");
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/file_names.h"
+#include "cmdline/file_names.h"
 #include "nepeek/names.h"
 
 namespace nepeek {
@@ -24,7 +24,7 @@ void list_dlls_called(report& run) {
 void list_exported_entry_points(report& run) {
     // Labelled by the file's name, not by the module name it declares.
     std::array<char, EXE_NAME_SIZE> label{};
-    common::base_name(label, run.exe_name());
+    cmdline::base_name(label, run.exe_name());
 
     bool any = false;
     auto write = [&](const ne::name_table_entry& entry) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/console.h"
+#include "cmdline/console.h"
 #include "io/visible_text.h"
 #include "neformat/signatures.h"
 #include "nepeek/bound_program.h"
@@ -25,7 +25,7 @@ void refuse_too_large(report& run, const ne::table_bytes& table, const char* mes
 // byte, as every block of the run), then ends the run when the file did not
 // give all of it.
 void take_table(report& run, const ne::table_bytes& table) {
-    common::mem_charge(run.session, std::max<std::size_t>(table.bytes.size(), 1));
+    cmdline::mem_charge(run.session, std::max<std::size_t>(table.bytes.size(), 1));
     run.end_unless_read(table.state, table.error);
 }
 
@@ -33,7 +33,7 @@ void read_ne_header(report& run) {
     const ne::decoded<ne::ne_header>& header = run.exe().header();
     run.end_unless_read(header.state, header.error);
     if (header.value.ne_magic != ne::NE_SIGNATURE) {
-        common::msg_fatal(run.session, "Not a new .EXE file -- \"%s\".",
+        cmdline::msg_fatal(run.session, "Not a new .EXE file -- \"%s\".",
                           {io::visible(run.exe_name()).c_str()});
     }
     run.image.header = header.value;

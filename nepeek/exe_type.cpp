@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/console.h"
+#include "cmdline/console.h"
 #include "neformat/signatures.h"
 
 namespace nepeek {
@@ -37,7 +37,7 @@ void hint_at_lfanew(report& run, const ne::new_header_location& where) {
     std::snprintf(hint, sizeof hint,
                   "nepeek: an NE header is at offset 0x%lx (e_lfanew); -lfanew reads it\n",
                   static_cast<unsigned long>(where.dos.e_lfanew));
-    common::err_write(run.session, hint);
+    cmdline::err_write(run.session, hint);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
-#include "common/file_names.h"
+#include "cmdline/console.h"
+#include "cmdline/file_names.h"
 #include "neformat/name_table.h"
 #include "nepeek/names.h"
 
@@ -26,17 +26,17 @@ std::string module_name(const report& run) {
         module = up_to_nul(first.entry.name);
     } else {
         std::array<char, EXE_NAME_SIZE> base{};
-        module = common::base_name(base, run.exe_name());
+        module = cmdline::base_name(base, run.exe_name());
     }
-    common::upper_case(module.data());
+    cmdline::upper_case(module.data());
     return module;
 }
 
 // Adds a node without a value for `key`, unless the tree holds the key
 // already (ignoring letter case, so a name is written once).
 void collect(report& run, const std::string& key) {
-    if (common::sym_find(run.session, run.import_name_tree, key.c_str()) != nullptr) return;
-    common::sym_insert(run.session, common::sym_make_node(run.session, key), &run.import_name_tree);
+    if (cmdline::sym_find(run.session, run.import_name_tree, key.c_str()) != nullptr) return;
+    cmdline::sym_insert(run.session, cmdline::sym_make_node(run.session, key), &run.import_name_tree);
 }
 
 // Five digits with leading zeros, so that the tree's text order is the
@@ -47,7 +47,7 @@ std::string five_digits(std::uint16_t ordinal) {
     return digits;
 }
 
-void visit_line(report& run, const common::sym_node* node, int depth) { write_import_line(run, node, depth); }
+void visit_line(report& run, const cmdline::sym_node* node, int depth) { write_import_line(run, node, depth); }
 
 }  // namespace
 
@@ -73,11 +73,11 @@ void write_import_file(report& run) {
     run.out.str("!       Imports from DLL file ").name(run.exe_name()).str("\n");
     run.out.str("!\n");
     run.out.str("\n");
-    common::sym_walk<report>(run.import_name_tree, &visit_line, run, 0);
+    cmdline::sym_walk<report>(run.import_name_tree, &visit_line, run, 0);
     run.out.str("\n\n");
 }
 
-void write_import_line(report& run, const common::sym_node* node, int /*depth*/) {
+void write_import_line(report& run, const cmdline::sym_node* node, int /*depth*/) {
     const std::string_view key = node->key;
     const std::size_t dot = key.find('.');
     if (dot == std::string_view::npos) return;

@@ -4,7 +4,7 @@
 // later as a command file when dumping a program that imports from the DLL.
 #pragma once
 
-#include "common/comtree.h"
+#include "cmdline/comtree.h"
 #include "nepeek/report.h"
 
 namespace nepeek {
@@ -17,6 +17,6 @@ void write_import_file(report& run);
 // The visit routine of the walk over the import_name_tree: writes the line
 // of a node keyed MODULE.ordinal=name whose ordinal text begins with a digit,
 // and nothing for any other node. The depth is not used.
-void write_import_line(report& run, const common::sym_node* node, int depth);
+void write_import_line(report& run, const cmdline::sym_node* node, int depth);
 
 }  // namespace nepeek

@@ -11,7 +11,7 @@ const char* lookup_import_name(report& run, std::string_view module, std::uint16
         std::string key(module);
         key += '.';
         key += std::to_string(ordinal);
-        const common::sym_node* node = common::sym_find(run.session, run.import_name_tree, key.c_str());
+        const cmdline::sym_node* node = cmdline::sym_find(run.session, run.import_name_tree, key.c_str());
         // Only the names given with -IMPORT carry a value.
         if (node != nullptr && node->value != nullptr) return node->value->c_str();
     }

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/comcmdl.h"
-#include "common/comtree.h"
-#include "common/console.h"
-#include "common/letter_case.h"
+#include "cmdline/comcmdl.h"
+#include "cmdline/comtree.h"
+#include "cmdline/console.h"
+#include "cmdline/letter_case.h"
 
 namespace nepeek {
 
@@ -14,9 +14,9 @@ namespace {
 
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
-int refuse(common::session& run, const char* message, std::string_view quoted) {
+int refuse(cmdline::session& run, const char* message, std::string_view quoted) {
     const std::string text(quoted);
-    common::cmd_error(run, message, text.c_str());
+    cmdline::cmd_error(run, message, text.c_str());
     return 1;
 }
 
@@ -33,7 +33,7 @@ std::string import_key(std::string_view module, std::uint16_t ordinal) {
 }  // namespace
 
 bool is_symbol_char(char c) {
-    return common::is_letter(c) || c == '_' || c == '$' || c == '?' || c == '@';
+    return cmdline::is_letter(c) || c == '_' || c == '$' || c == '?' || c == '@';
 }
 
 bool check_symbol(std::string_view text, symbol_buffer& symbol) {
@@ -65,7 +65,7 @@ module_check check_module_name(std::string_view module) {
     return {true, 0};
 }
 
-int import_switch_handler(common::session& run, common::sym_node*& tree, const char* value) {
+int import_switch_handler(cmdline::session& run, cmdline::sym_node*& tree, const char* value) {
     const std::string_view text(value);
 
     const std::size_t equals = text.find('=');
@@ -102,19 +102,19 @@ int import_switch_handler(common::session& run, common::sym_node*& tree, const c
     // A syntax error is reported by the number reader first; a number above
     // 65535 only here.
     std::uint16_t ordinal = 0;
-    if (common::store_number(run, ordinal, ordinal_text) != 0) {
+    if (cmdline::store_number(run, ordinal, ordinal_text) != 0) {
         return refuse(run, "Invalid ordinal", ordinal_text);
     }
 
     const std::string key = import_key(module, ordinal);
-    if (common::sym_find(run, tree, key.c_str()) != nullptr) return 0;
+    if (cmdline::sym_find(run, tree, key.c_str()) != nullptr) return 0;
 
-    common::sym_insert(run, common::sym_make_node(run, key, symbol.data()), &tree);
+    cmdline::sym_insert(run, cmdline::sym_make_node(run, key, symbol.data()), &tree);
     return 0;
 }
 
-common::list_switch import_switch(common::sym_node*& tree) {
-    return {"import", [&tree](common::session& run, const char* value) { return import_switch_handler(run, tree, value); }};
+cmdline::list_switch import_switch(cmdline::sym_node*& tree) {
+    return {"import", [&tree](cmdline::session& run, const char* value) { return import_switch_handler(run, tree, value); }};
 }
 
 }  // namespace nepeek

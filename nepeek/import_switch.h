@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/comcmdl.h"
-#include "common/comtree.h"
-#include "common/session.h"
+#include "cmdline/comcmdl.h"
+#include "cmdline/comtree.h"
+#include "cmdline/session.h"
 
 namespace nepeek {
 
@@ -48,9 +48,9 @@ module_check check_module_name(std::string_view module);
 // after reporting the failure with cmd_error. The first value given for a
 // module and ordinal (compared ignoring letter case when the session says
 // so) stays; later ones are accepted and ignored.
-int import_switch_handler(common::session& run, common::sym_node*& tree, const char* value);
+int import_switch_handler(cmdline::session& run, cmdline::sym_node*& tree, const char* value);
 
 // The -IMPORT row of a switch table: a list of values for `tree`.
-common::list_switch import_switch(common::sym_node*& tree);
+cmdline::list_switch import_switch(cmdline::sym_node*& tree);
 
 }  // namespace nepeek

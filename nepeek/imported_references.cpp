@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
+#include "cmdline/console.h"
 #include "nepeek/import_lookup.h"
 #include "nepeek/names.h"
 
@@ -32,8 +32,8 @@ bool check_module_index(report& run, std::uint16_t index) {
 }
 
 void add_referenced_name(report& run, const std::string& text) {
-    if (common::sym_find(run.session, run.referenced_name_tree, text.c_str()) != nullptr) return;
-    common::sym_insert(run.session, common::sym_make_node(run.session, text), &run.referenced_name_tree);
+    if (cmdline::sym_find(run.session, run.referenced_name_tree, text.c_str()) != nullptr) return;
+    cmdline::sym_insert(run.session, cmdline::sym_make_node(run.session, text), &run.referenced_name_tree);
 }
 
 // Adds the text of an import record; false when the record is not an import
@@ -150,7 +150,7 @@ void read_segment_imports(report& run, added_imports& added, const ne::segment_e
 
 // The tree is sorted and kept free of duplicates on the stored bytes; only
 // the line shows control characters in their visible form.
-void write_name(report& run, const common::sym_node* node, int) {
+void write_name(report& run, const cmdline::sym_node* node, int) {
     run.out.str("   ").name(node->key).str("\n");
 }
 
@@ -170,7 +170,7 @@ void list_imported_references(report& run) {
     }
     if (run.referenced_name_tree == nullptr) return;
     run.out.str("Imported references\n\n");
-    common::sym_walk<report>(run.referenced_name_tree, write_name, run, 0);
+    cmdline::sym_walk<report>(run.referenced_name_tree, write_name, run, 0);
 }
 
 }  // namespace nepeek

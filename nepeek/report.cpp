@@ -4,8 +4,8 @@
 #include <limits>
 #include <span>
 
-#include "common/console.h"
-#include "common/error_text.h"
+#include "cmdline/console.h"
+#include "cmdline/error_text.h"
 
 namespace nepeek {
 
@@ -19,7 +19,7 @@ report::report(const console& con, io::file_system& files)
 void report::exe_open() {
     errno = 0;
     image.file = files_.open_read(exe_name());
-    if (!image.file) fatal_file("Cannot open .EXE file", common::error_text());
+    if (!image.file) fatal_file("Cannot open .EXE file", cmdline::error_text());
     exe_.emplace(*image.file, settings.trust_lfanew ? ne::new_header_rule::trust_lfanew
                                                     : ne::new_header_rule::dos_image_size);
 }
@@ -35,13 +35,13 @@ void report::exe_close() {
 void report::end_unless_read(ne::table_state state, int error) {
     if (state == ne::table_state::read_failed) {
         errno = error;
-        fatal_file("Error reading .EXE file", common::error_text());
+        fatal_file("Error reading .EXE file", cmdline::error_text());
     }
     if (state == ne::table_state::cut_short) fatal_file("Unexpected EOF", nullptr);
 }
 
 void report::fatal_file(const char* message, const char* detail) {
-    common::msg_fatal_file(session, message, detail, exe_name());
+    cmdline::msg_fatal_file(session, message, detail, exe_name());
 }
 
 }  // namespace nepeek

@@ -2,7 +2,7 @@
 // settings taken from the command line, the open executable as an image that
 // reads its tables, the two name trees, and the buffered report text. One
 // `report` object is made per run; a failure that ends the run throws
-// common::run_end, which only the run function catches.
+// cmdline::run_end, which only the run function catches.
 #pragma once
 
 #include <array>
@@ -14,8 +14,8 @@
 #include <ostream>
 #include <vector>
 
-#include "common/comtree.h"
-#include "common/session.h"
+#include "cmdline/comtree.h"
+#include "cmdline/session.h"
 #include "io/input_file.h"
 #include "io/text_output.h"
 #include "neformat/byte_view.h"
@@ -79,14 +79,14 @@ public:
     report(const report&) = delete;
     report& operator=(const report&) = delete;
 
-    common::session session;  // console, environment, parser, memory
+    cmdline::session session;  // console, environment, parser, memory
     report_settings settings;
     exe_image image;
 
     // Names given with -IMPORT (and, with -impmake, the DLL's own exports).
-    common::sym_node* import_name_tree = nullptr;
+    cmdline::sym_node* import_name_tree = nullptr;
     // The display texts of the imported references section.
-    common::sym_node* referenced_name_tree = nullptr;
+    cmdline::sym_node* referenced_name_tree = nullptr;
 
     // The extender configuration-block reader's memory of the file.
     ne::config_reader_state config_reader;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "common/console.h"
-#include "common/error_text.h"
+#include "cmdline/console.h"
+#include "cmdline/error_text.h"
 #include "io/visible_text.h"
 #include "neformat/resource_table.h"
 #include "neformat/version_info.h"
@@ -33,12 +33,12 @@ constexpr std::size_t LABEL_WIDTH = 39;
 // the run with "Unexpected EOF".
 std::size_t held_size(report& run, std::uint64_t position, std::uint32_t size) {
     const std::optional<std::uint64_t> file_length = run.exe().file_size();
-    if (!file_length) run.fatal_file("Error reading .EXE file", common::error_text());
+    if (!file_length) run.fatal_file("Error reading .EXE file", cmdline::error_text());
     if (size == 0 || position >= *file_length || position > std::numeric_limits<std::uint32_t>::max()) {
         return 0;
     }
     const auto held = static_cast<std::size_t>(std::min<std::uint64_t>({size, *file_length - position, 0xFFFF}));
-    common::mem_charge(run.session, held);
+    cmdline::mem_charge(run.session, held);
     return held;
 }
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "common/console.h"
+#include "cmdline/console.h"
 #include "io/visible_text.h"
 #include "neformat/signatures.h"
 #include "nepeek/command_line.h"
@@ -23,7 +23,7 @@ int run_report(report& run, std::span<const std::string> args) {
     if (detect_exe_type(run) == ne::NE_SIGNATURE) {
         dump_image(run);
     } else {
-        common::msg_fatal(run.session, "Not a Windows .EXE file -- \"%s\".",
+        cmdline::msg_fatal(run.session, "Not a Windows .EXE file -- \"%s\".",
                           {io::visible(run.exe_name()).c_str()});
     }
     run.exe_close();
@@ -33,7 +33,7 @@ int run_report(report& run, std::span<const std::string> args) {
 }  // namespace
 
 int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
-               common::environment_lookup environment, std::size_t memory_limit) {
+               cmdline::environment_lookup environment, std::size_t memory_limit) {
     report run(con, files);
     run.session.environment = std::move(environment);
     run.session.memory_limit = memory_limit;
@@ -44,9 +44,9 @@ int run_nepeek(std::span<const std::string> args, const console& con, io::file_s
         } catch (const std::bad_alloc&) {
             // Any allocation, not only a table's block, that finds no memory
             // ends the run the same way.
-            common::mem_exhausted(run.session);
+            cmdline::mem_exhausted(run.session);
         }
-    } catch (const common::run_end& end) {
+    } catch (const cmdline::run_end& end) {
         status = end.status;
     }
     run.out.flush();
@@ -54,7 +54,7 @@ int run_nepeek(std::span<const std::string> args, const console& con, io::file_s
 }
 
 int run_nepeek(std::span<const std::string> args, const console& con) {
-    return run_nepeek(args, con, io::disk_files(), common::system_environment);
+    return run_nepeek(args, con, io::disk_files(), cmdline::system_environment);
 }
 
 }  // namespace nepeek

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "common/session.h"
+#include "cmdline/session.h"
 #include "io/input_file.h"
 #include "nepeek/report.h"
 
@@ -19,7 +19,7 @@ namespace nepeek {
 // and tree nodes) may take at most `memory_limit` bytes, so that a test can
 // run out of memory on purpose. Returns the exit status.
 int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
-               common::environment_lookup environment,
+               cmdline::environment_lookup environment,
                std::size_t memory_limit = std::numeric_limits<std::size_t>::max());
 // The host's files and environment.
 int run_nepeek(std::span<const std::string> args, const console& con);

@@ -1,6 +1,6 @@
 // The symbol tree's routine for a state that a correct tree never reaches:
 // nepeek ends the run as it does when memory runs out.
-#include "common/comtree.h"
-#include "common/console.h"
+#include "cmdline/comtree.h"
+#include "cmdline/console.h"
 
-void common::sym_error(session& run, int) { mem_exhausted(run); }
+void cmdline::sym_error(session& run, int) { mem_exhausted(run); }

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/error_text.h"
+#include "cmdline/error_text.h"
 #include "neformat/signatures.h"
 #include "nepeek/exe_type.h"
 #include "nepeek/run.h"
@@ -248,7 +248,7 @@ TEST(Failures, EveryFailedReadOfAProgram) {
     const ne::ne_header h = *ne::decode_ne_header(ne::byte_view(image.file).tail(image.ne_offset));
 
     errno = EIO;
-    const char* detail = common::error_text();
+    const char* detail = cmdline::error_text();
     const std::string message = std::string("Fatal error: Error reading .EXE file") +
                                 (detail != nullptr ? std::string(" -- ") + detail : "") + " \"test.exe\".\n";
     const std::string sections = BANNER + program_title("test.exe") + DEFAULT_HEADER + dlls_called("   KERNEL\n") +
@@ -314,7 +314,7 @@ TEST(Failures, DirectoryGivenAsTheFile) {
     std::filesystem::remove(name);
 
     errno = EISDIR;
-    const char* detail = common::error_text();
+    const char* detail = cmdline::error_text();
     const std::string message = detail != nullptr ? std::string("Error reading .EXE file -- ") + detail
                                                   : std::string("Error reading .EXE file");
     EXPECT_EQ(result, fatal_after_banner(message + " \"" + name + "\"."));

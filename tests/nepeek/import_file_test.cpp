@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/comtree.h"
-#include "common/session.h"
+#include "cmdline/comtree.h"
+#include "cmdline/session.h"
 #include "nepeek/import_file.h"
 #include "nepeek/report.h"
 #include "tests/nepeek/run_nepeek_helper.h"
@@ -167,7 +167,7 @@ protected:
         try {
             nepeek::write_import_file(run);
             run.out.flush();
-        } catch (const common::run_end&) {
+        } catch (const cmdline::run_end&) {
             ended = true;
         }
         return out.str();
@@ -219,7 +219,7 @@ TEST_F(import_file_direct, LineOnlyForAKeyWithAnOrdinalBeforeItsEqualsSign) {
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.key);
         out.str("");
-        nepeek::write_import_line(run, &common::sym_make_node(run.session, c.key), 0);
+        nepeek::write_import_line(run, &cmdline::sym_make_node(run.session, c.key), 0);
         run.out.flush();
         EXPECT_EQ(out.str(), c.line);
     }

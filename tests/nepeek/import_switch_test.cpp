@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "common/comcmdl.h"
-#include "common/command_file.h"
-#include "common/comtree.h"
-#include "common/session.h"
+#include "cmdline/comcmdl.h"
+#include "cmdline/command_file.h"
+#include "cmdline/comtree.h"
+#include "cmdline/session.h"
 #include "io/input_file.h"
 #include "nepeek/import_switch.h"
 
 namespace {
 
-using common::sym_node;
+using cmdline::sym_node;
 using nepeek::symbol_buffer;
 
 // The nodes of an import_name_tree in key order: key and symbol.
@@ -28,7 +28,7 @@ void collect_name(names& list, const sym_node* node, int) {
 
 names tree_names(const sym_node* tree) {
     names list;
-    common::sym_walk<names>(tree, &collect_name, list, 0);
+    cmdline::sym_walk<names>(tree, &collect_name, list, 0);
     return list;
 }
 
@@ -63,7 +63,7 @@ protected:
                 o.result = nepeek::import_switch_handler(run, tree, value.c_str());
                 if (o.result != 0) break;
             }
-        } catch (const common::run_end& end) {
+        } catch (const cmdline::run_end& end) {
             o.result = end.status;
             o.run_ended = true;
         }
@@ -74,13 +74,13 @@ protected:
 
     // Parses a command line whose only switch is -IMPORT.
     outcome parse(std::vector<std::string> arguments) {
-        const std::array<common::switch_entry, 1> table{{nepeek::import_switch(tree)}};
+        const std::array<cmdline::switch_entry, 1> table{{nepeek::import_switch(tree)}};
         arguments.insert(arguments.begin(), "nepeek");
         run.files = &files;
         outcome o;
         try {
-            o.result = common::parse_command_line(run, table, common::CMD_FILE_EXT, arguments);
-        } catch (const common::run_end& end) {
+            o.result = cmdline::parse_command_line(run, table, cmdline::CMD_FILE_EXT, arguments);
+        } catch (const cmdline::run_end& end) {
             o.result = end.status;
             o.run_ended = true;
         }
@@ -95,7 +95,7 @@ protected:
 
     std::ostringstream out;
     std::istringstream in;
-    common::session run{out, in};
+    cmdline::session run{out, in};
     sym_node* tree = nullptr;
     io::memory_files files;
 };
@@ -236,7 +236,7 @@ TEST_F(import_switch, ModuleOfAnyLengthIsNamed) {
 
 TEST_F(import_switch, LongestModuleOfACommandLineValueIsNamed) {
     // "S=", the module and ".1" fill a whole token.
-    const std::string module(common::TOKEN_MAX - 4, 'm');
+    const std::string module(cmdline::TOKEN_MAX - 4, 'm');
     EXPECT_EQ(parse({"-IMPORT", "S=" + module + ".1", "x=KERNEL.3"}), accepted({{"KERNEL.3", "x"}, {module + ".1", "S"}}));
 }
 
@@ -297,13 +297,13 @@ TEST_F(import_switch, ListTakesEveryValueOfTheCommandLine) {
 
 TEST_F(import_switch, CommandLineValueMustFitTheTokenLimit) {
     // "S=M.1" with the longest symbol that still leaves room for "=M.1".
-    const std::string longest(common::TOKEN_MAX - 4, 's');
+    const std::string longest(cmdline::TOKEN_MAX - 4, 's');
     EXPECT_EQ(parse({"-IMPORT", longest + "=M.1"}), accepted({{"M.1", longest}}));
 
     tree = nullptr;
     out.str("");
     const std::string value = longest + "s=M.1";
-    EXPECT_EQ(parse({"-IMPORT", value}), refused(fatal("Command too long", value.substr(0, common::TOKEN_MAX))));
+    EXPECT_EQ(parse({"-IMPORT", value}), refused(fatal("Command too long", value.substr(0, cmdline::TOKEN_MAX))));
 }
 
 TEST_F(import_switch, ImportNamesFileIsACommandFile) {
@@ -339,7 +339,7 @@ TEST_F(import_switch, ThousandsOfLines) {
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.result, 0);
     ASSERT_EQ(result.tree.size(), static_cast<std::size_t>(LINES));
-    const common::sym_node* found = common::sym_find(run, tree, "BIG.17");
+    const cmdline::sym_node* found = cmdline::sym_find(run, tree, "BIG.17");
     ASSERT_NE(found, nullptr);
     ASSERT_NE(found->value, nullptr);
     EXPECT_EQ(*found->value, "Fn17");
