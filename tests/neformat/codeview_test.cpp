@@ -17,37 +17,13 @@
 #include "neformat/codeview_symbols.h"
 #include "neformat/codeview_types.h"
 #include "tests/builder/codeview_builder.h"
+#include "tests/support/failing_file.h"
 
 namespace {
 
 using namespace nebuild;
 
-constexpr std::uint64_t NOWHERE = std::numeric_limits<std::uint64_t>::max();
-
-// A file in memory whose reads fail with an I/O error when they touch the
-// bytes from `failing_from` up to `failing_to`.
-class test_file : public io::input_file {
-public:
-    explicit test_file(bytes image, std::uint64_t failing_from = NOWHERE, std::uint64_t failing_to = NOWHERE)
-        : image_(std::move(image)), failing_from_(failing_from), failing_to_(failing_to) {}
-
-    std::ptrdiff_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
-        if (offset < failing_to_ && offset + count > failing_from_) {
-            errno = EIO;
-            return -1;
-        }
-        if (offset >= image_.size()) return 0;
-        const std::size_t got = std::min<std::size_t>(count, image_.size() - static_cast<std::size_t>(offset));
-        std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(offset), got, buffer);
-        return static_cast<std::ptrdiff_t>(got);
-    }
-    std::int64_t length() override { return static_cast<std::int64_t>(image_.size()); }
-
-private:
-    bytes image_;
-    std::uint64_t failing_from_;
-    std::uint64_t failing_to_;
-};
+using test_file = tool_test::failing_file;
 
 // Bytes that stand for the program before its debug information.
 const bytes PROGRAM(0x30, 0xCC);

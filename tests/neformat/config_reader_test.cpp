@@ -13,6 +13,7 @@
 #include "io/input_file.h"
 #include "neformat/config_reader.h"
 #include "tests/builder/extender_builder.h"
+#include "tests/support/failing_file.h"
 
 namespace {
 
@@ -671,25 +672,7 @@ TEST(FindConfigBlock, UnreadableDirectoryEntryEndsTheRun) {
 }
 
 // Reads fail with an I/O error from `failing_from` on.
-class failing_file : public io::input_file {
-public:
-    failing_file(bytes image, std::uint64_t failing_from) : image_(std::move(image)), failing_from_(failing_from) {}
-    std::ptrdiff_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
-        if (offset + count > failing_from_) {
-            errno = EIO;
-            return -1;
-        }
-        if (offset >= image_.size()) return 0;
-        const std::size_t got = std::min<std::size_t>(count, image_.size() - static_cast<std::size_t>(offset));
-        std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(offset), got, buffer);
-        return static_cast<std::ptrdiff_t>(got);
-    }
-    std::int64_t length() override { return static_cast<std::int64_t>(image_.size()); }
-
-private:
-    bytes image_;
-    std::uint64_t failing_from_;
-};
+using tool_test::failing_file;
 
 TEST(FindConfigBlock, SystemErrorTextEndsTheMessageOnlyAfterAFailedRead) {
     ne::config_reader_state state;

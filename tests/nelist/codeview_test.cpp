@@ -14,6 +14,7 @@
 #include "nelist/run.h"
 #include "tests/builder/codeview_builder.h"
 #include "tests/nelist/run_nelist_helper.h"
+#include "tests/support/failing_file.h"
 
 namespace nelist_test {
 namespace {
@@ -333,37 +334,7 @@ TEST(CodeView, OlderEntryCountOf6554IsRefused) {
 
 // The listed file, whose reads fail with an I/O error when they touch the
 // byte at `failing_at`.
-class failing_files : public io::file_system {
-public:
-    failing_files(bytes image, std::uint64_t failing_at) : image_(std::move(image)), failing_at_(failing_at) {}
-    std::unique_ptr<io::input_file> open_read(const std::string&) override {
-        return std::make_unique<failing_file>(image_, failing_at_);
-    }
-
-private:
-    class failing_file : public io::input_file {
-    public:
-        failing_file(const bytes& image, std::uint64_t failing_at) : image_(image), failing_at_(failing_at) {}
-        std::ptrdiff_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
-            if (offset <= failing_at_ && offset + count > failing_at_) {
-                errno = EIO;
-                return -1;
-            }
-            if (offset >= image_.size()) return 0;
-            const std::size_t got = std::min<std::size_t>(count, image_.size() - static_cast<std::size_t>(offset));
-            std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(offset), got, buffer);
-            return static_cast<std::ptrdiff_t>(got);
-        }
-        std::int64_t length() override { return static_cast<std::int64_t>(image_.size()); }
-
-    private:
-        const bytes& image_;
-        std::uint64_t failing_at_;
-    };
-
-    bytes image_;
-    std::uint64_t failing_at_;
-};
+using tool_test::failing_files;
 
 run_result list_failing_at(const ne_image& image, std::uint64_t failing_at) {
     failing_files files(image.file, failing_at);
