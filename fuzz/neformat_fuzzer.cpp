@@ -85,9 +85,10 @@ private:
 };
 
 // The bytes of segment data, relocation records and version resources one
-// input may have read. Thousands of segment rows or resources of a small
-// file can all place blocks of up to 512 KB, zero past the file's end, and
-// reading each of them would take far longer than anything it finds.
+// input may have read, and as many of CodeView subsections. Thousands of
+// segment rows, resources or directory entries of a small file can all
+// place blocks of up to 512 KB, zero past the file's end, and reading each
+// of them would take far longer than anything it finds.
 class read_budget {
 public:
     bool take(std::uint64_t bytes) {
