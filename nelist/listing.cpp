@@ -38,38 +38,6 @@ const ne::table_bytes& listing::checked(const ne::table_bytes& table) {
     return table;
 }
 
-std::size_t listing::read_at(std::uint8_t* buffer, std::uint64_t offset, std::uint16_t count) {
-    const ne::read_outcome outcome = image_->reader().read(offset, std::span(buffer, count));
-    if (outcome.failed()) {
-        errno = outcome.error;
-        fail_system();
-    }
-    return outcome.got;
-}
-
-std::size_t listing::read_ne_at(std::uint8_t* buffer, std::uint32_t offset, std::uint16_t count) {
-    return read_at(buffer, std::uint64_t{ne_offset} + offset, count);
-}
-
-std::size_t listing::read_at(block& buffer, std::uint64_t offset) {
-    return read_at(buffer.data(), offset, static_cast<std::uint16_t>(buffer.size()));
-}
-
-std::size_t listing::read_ne_at(block& buffer, std::uint32_t offset) {
-    return read_ne_at(buffer.data(), offset, static_cast<std::uint16_t>(buffer.size()));
-}
-
-block listing::alloc_zeroed(std::uint32_t count, std::uint32_t size) {
-    if (count == 0) count = 1;
-    if (size == 0) size = 1;
-    if (std::uint64_t{count} * size >= 0x10000) fail(1, "internal error");
-    try {
-        return block(count * size, 0);
-    } catch (const std::bad_alloc&) {
-        fail(1, "insufficient memory");
-    }
-}
-
 void listing::fail(int status, std::string_view message) {
     if (!options.export_mode && !options.desc_only) {
         out.str("nelist fail: ").str(message).ch('\n');

@@ -72,26 +72,11 @@ public:
     void close_file();
     // The open file's image: every table and block is read through it.
     ne::image& image() { return *image_; }
-    io::input_file& input() { return *file_; }
     // The length of the open file; a failure ends the run through fail_system.
     std::uint64_t file_length();
     // A table or block as the image read it; a failed read ends the run
     // through fail_system. The listing reads the zeros past the file's end.
     const ne::table_bytes& checked(const ne::table_bytes& table);
-
-    // Reads `count` bytes at `offset` from the NE header (read_ne_at) or from
-    // the start of the file (read_at) into `buffer`. Returns the bytes read; a
-    // short read at the end of the file leaves the rest of the buffer as it
-    // was. Offsets are added in 64 bits, so a table offset cannot wrap around
-    // into the start of the file.
-    std::size_t read_ne_at(std::uint8_t* buffer, std::uint32_t offset, std::uint16_t count);
-    std::size_t read_at(std::uint8_t* buffer, std::uint64_t offset, std::uint16_t count);
-    std::size_t read_ne_at(block& buffer, std::uint32_t offset);
-    std::size_t read_at(block& buffer, std::uint64_t offset);
-
-    // A zero-filled block of count x size bytes (0 counts as 1 for each);
-    // 64 KB or more fails with "internal error".
-    block alloc_zeroed(std::uint32_t count, std::uint32_t size);
 
     // Ends the run with `status`, writing "nelist fail: " and the message to
     // standard output unless -EXPORTS or -DESCRIPTION is in force.
