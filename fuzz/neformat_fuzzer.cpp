@@ -4,12 +4,12 @@
 // row with its data and its relocation records, every entry bundle and entry
 // point, every name of both name tables, every module reference with its
 // name, the imported names and the resident names in both of their extents,
-// every resource with the version information of a version resource, and
-// the built-in name of every import by ordinal; then the CodeView data at
-// the file's end, each directory entry with its subsection, modules and
-// public symbols. The same bytes are then a bound file to the
-// configuration-block reader, and their first 514 bytes a stored block to
-// convert. What is read is folded into a digest kept in a
+// every resource with the version information of a version resource, the
+// built-in name of every import by ordinal and the directory of bound DLLs;
+// then the CodeView data at the file's end, each directory entry with its
+// subsection, modules and public symbols. The same bytes are then a bound
+// file to the configuration-block reader, and their first 514 bytes a
+// stored block to convert. What is read is folded into a digest kept in a
 // volatile, so that nothing is left unread.
 //
 // Besides the sanitizers' checks, the library keeps its own word: a table
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "io/input_file.h"
+#include "neformat/bound_dlls.h"
 #include "neformat/builtin_names.h"
 #include "neformat/codeview.h"
 #include "neformat/codeview_directory.h"
@@ -392,6 +393,18 @@ void touch_resources(digest& d, ne::image& exe, read_budget& budget) {
     }
 }
 
+void touch_bound_dlls(digest& d, ne::image& exe) {
+    const ne::bound_dll_directory directory = ne::read_bound_dll_directory(exe);
+    d.add(static_cast<std::uint64_t>(directory.state));
+    d.add(directory.entries_size);
+    d.add(directory.cut_at);
+    d.add(static_cast<std::uint64_t>(directory.error));
+    for (const ne::dll_directory_entry& entry : directory.entries) {
+        d.add(entry.module_name);
+        d.add(entry.image_position);
+    }
+}
+
 // Everything but the two tables whose extent is the caller's.
 void touch_image(digest& d, ne::image& exe, read_budget& budget, ne::imported_names_extent imports) {
     const ne::table_bytes& imported_names = exe.imported_names(imports);
@@ -401,6 +414,7 @@ void touch_image(digest& d, ne::image& exe, read_budget& budget, ne::imported_na
     touch_name_table(d, exe.nonresident_names());
     touch_module_references(d, exe, imported_names.view());
     touch_resources(d, exe, budget);
+    touch_bound_dlls(d, exe);
 }
 
 // The tables an image reads in the extent its first call fixes.
