@@ -249,4 +249,17 @@ relocation_block image::read_relocations(std::uint64_t records_at, std::uint32_t
     return block;
 }
 
+relocation_block image::segment_relocations(std::uint16_t number) {
+    const std::optional<segment_entry> segment = held_segment(number);
+    if (!segment || !(segment->ns_flags & NS_RELOCINFO) || segment->ns_sector == 0) return {};
+    const std::uint32_t length = segment->ns_cbseg != 0 ? segment->ns_cbseg : 0x10000u;
+    return read_relocations(std::uint64_t{segment_file_offset(*segment, header().value.ne_align)} + length);
+}
+
+std::string_view image::imported_name(std::uint16_t offset, imported_names_extent extent) {
+    const byte_view names = imported_names(extent).held_view();
+    const std::optional<byte_view> name = names.slice(offset + 1u, names.u8(offset).value_or(0));
+    return name ? name->chars() : std::string_view();
+}
+
 }  // namespace ne

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "neformat/byte_view.h"
@@ -122,6 +123,15 @@ public:
     // (the count word, then the records). More than `max_count` records are
     // too_large, and not read.
     relocation_block read_relocations(std::uint64_t records_at, std::uint32_t max_count = 0xFFFF);
+    // The relocation records of segment `number` (from 1): after its data,
+    // placed by ns_sector shifted by ne_align, a length of 0 standing for
+    // 64 KB. Empty for a segment without records or data.
+    relocation_block segment_relocations(std::uint16_t number);
+
+    // The length-prefixed name at `offset` of the imported names, as far as
+    // the table (read with `extent`) holds it; empty outside it.
+    std::string_view imported_name(std::uint16_t offset,
+                                   imported_names_extent extent = imported_names_extent::to_next_table);
 
 private:
     table_bytes read_table(std::uint64_t offset, std::uint64_t size);
