@@ -1,19 +1,33 @@
 #include "nepeek/dlls_and_exports.h"
 
 #include <array>
+#include <optional>
 
 #include "cmdline/file_names.h"
 #include "nepeek/names.h"
 
 namespace nepeek {
 
+namespace {
+
+// A module is left out only when its name has no bytes: a length of 0, or
+// an offset outside the imported names table. A name whose first byte is
+// NUL is listed, empty, as the imported references name its module.
+bool has_stored_name(ne::byte_view imported_names, std::uint16_t offset) {
+    const std::optional<std::uint8_t> length = imported_names.u8(offset);
+    return length && *length != 0 && !imported_names.tail(offset + 1u).empty();
+}
+
+}  // namespace
+
 void list_dlls_called(report& run) {
     ne::image& exe = run.exe();
     const ne::byte_view imported_names = run.imported_names().view();
     bool any = false;
     for (std::uint16_t index = 1; index != 0 && index <= exe.header().value.ne_cmod; ++index) {
-        std::string_view name = imported_name_at(imported_names, exe.module_name_offset(index));
-        if (name.empty()) continue;
+        const std::uint16_t offset = exe.module_name_offset(index);
+        if (!has_stored_name(imported_names, offset)) continue;
+        const std::string_view name = imported_name_at(imported_names, offset);
         if (!any) run.out.str("DLLs called by this program\n\n");
         any = true;
         run.out.str("   ").name(name).str("\n");

@@ -102,12 +102,13 @@ TEST(DamagedFiles, ImportedNamesEstimateOf64KB) {
         std::uint16_t last_offset;  // the largest module reference
         std::uint8_t length;        // of the name stored there
         bool fits;
+        std::string dlls;  // a name of 255 NUL bytes is listed, empty
     };
     const std::vector<estimate_case> cases = {
-        {0xFFFE, 0, true},    // 65535 bytes
-        {0xFFFF, 0, false},   // 65536
-        {0xFF00, 0xFF, false},
-        {0xFEFF, 0xFF, true},
+        {0xFFFE, 0, true, "   KERNEL\n"},  // 65535 bytes
+        {0xFFFF, 0, false, ""},            // 65536
+        {0xFF00, 0xFF, false, ""},
+        {0xFEFF, 0xFF, true, "   KERNEL\n   \n"},
     };
     for (const estimate_case& c : cases) {
         SCOPED_TRACE(c.last_offset);
@@ -124,7 +125,7 @@ TEST(DamagedFiles, ImportedNamesEstimateOf64KB) {
         b.patch_bytes(image.trailing_offset + c.last_offset, {c.length});
         b.patch_bytes(image.trailing_offset + c.last_offset + c.length, {0});
         b.patch_header([imptab](ne::ne_header& h) { h.ne_imptab = static_cast<std::uint16_t>(imptab); });
-        EXPECT_EQ(peek(b.build()), c.fits ? program_report(dlls_called("   KERNEL\n"))
+        EXPECT_EQ(peek(b.build()), c.fits ? program_report(dlls_called(c.dlls))
                                           : too_large("Imported names table"));
     }
 }
@@ -243,7 +244,7 @@ TEST(DamagedFiles, NamesEndAtANulByte) {
                       .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 2, 1))
                       .reloc(import_name(ne::NR_STYPE_FAR_POINTER, 0, 1, name)));
     EXPECT_EQ(peek(b.build(), {}, "lib.dll"),
-              (run_result{BANNER + dll_title("lib.dll") + DEFAULT_HEADER + dlls_called("   KER\n") +
+              (run_result{BANNER + dll_title("lib.dll") + DEFAULT_HEADER + dlls_called("   KER\n   \n") +
                               exported_entry_points("   Ini (lib.1)\n    (lib.2)\n   Work (lib.3)\n") +
                               imported_references("   .1\n   KER.3\n   Proc\n"),
                           "", 0}));

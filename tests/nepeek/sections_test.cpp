@@ -33,6 +33,18 @@ TEST(DllsCalled, NothingWithoutANamedModule) {
     EXPECT_EQ(peek(only_empty_names.build()), program_report(""));
 }
 
+// Only a length of 0 leaves a module out. A name whose first byte is NUL is
+// listed, empty, as its imports are listed under it.
+TEST(DllsCalled, NameBeginningWithANulIsListedEmpty) {
+    ne_builder b;
+    b.program("APP").module_ref(std::string("\0USER", 5)).module_ref_offset(0).module_ref("KERNEL");
+    b.add_segment(code_segment(0x10)
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 1, 5))
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 4, 3, 3)));
+    EXPECT_EQ(peek(b.build()),
+              program_report(dlls_called("   \n   KERNEL\n") + imported_references("   .5\n   GETVERSION (KERNEL.3)\n")));
+}
+
 // The exports of a DLL with names in both tables, labelled by the name of
 // the file as it was opened.
 TEST(ExportedEntryPoints, BothNameTablesLabelledByTheFileName) {
