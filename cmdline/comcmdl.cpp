@@ -142,16 +142,15 @@ struct parse_loop {
     }
 
     // A command file or an environment variable: its name is kept in value
-    // buffer 1, since the nested parse reuses the current-token buffer.
+    // buffer 1, since the nested parse reuses the current-token buffer. A
+    // switch that failed in there stays the current switch, so that every
+    // enclosing variable's Info line names it too.
     int handle_nested_source() {
         value1 = run.current_token;
         char* name = value1.data() + 1;
         const int result = value1[0] == '@'
                                ? process_command_file(run, table, name, extension)
                                : process_environment(run, table, name, extension);
-        // The switch that failed in there belongs to the nested source; the
-        // token of this level was no switch.
-        if (result != 0) run.current_switch = nullptr;
         return result != 0 ? 1 : 0;
     }
 

@@ -76,11 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
                          parsed("Fatal error: Command too long \"" + v255 + "\".\n"
                                 "Info: Error in environment variable \"E\" (" + v256 + ").\n",
                                 {}, 1)},
+        // The switch stays the current one on the way out: each variable's
+        // line names it.
         environment_case{"nested values each add a line", {{"A", "%b"}, {"B", "-out"}}, {"%A"},
                          parsed("Fatal error: Missing value to command switch \"-out\".\n"
                                 "Info: Error in switch \"-out\" of environment variable \"B\" (-out).\n"
-                                "Info: Error in environment variable \"A\" (%b).\n",
+                                "Info: Error in switch \"-out\" of environment variable \"A\" (%b).\n",
                                 {}, 1)},
+        environment_case{"a variable naming a variable, after a file name", {{"A", "%B"}, {"B", "-x"}},
+                         {"x", "%A"},
+                         parsed("Fatal error: Unknown command switch \"-x\".\n"
+                                "Info: Error in switch \"-x\" of environment variable \"B\" (-x).\n"
+                                "Info: Error in switch \"-x\" of environment variable \"A\" (%B).\n",
+                                {"file=x"}, 1)},
+        environment_case{"a failure that is no switch names none on the way out", {{"A", "%B"}, {"B", "a b"}},
+                         {"%A"},
+                         parsed("Fatal error: Extra command line argument \"b\".\n"
+                                "Info: Error in environment variable \"B\" (a b).\n"
+                                "Info: Error in environment variable \"A\" (%B).\n",
+                                {"file=a"}, 1)},
         environment_case{"a variable that names itself", {{"X", "%x"}}, {"%x"},
                          parsed("Fatal error: Environment variables nested too deeply \"x\".\n" +
                                     nested_too_deeply_info("X", "%x", 4),
@@ -107,10 +121,11 @@ TEST_F(source_files, VariableInsideACommandFileIsLocatedByTheVariableAlone) {
 TEST_F(source_files, CommandFileInsideAVariableIsLocatedByBoth) {
     environment = {{"OPTS", "@inner"}};
     write_file("inner.cmd", "\n-x\n");
-    EXPECT_EQ(parse({"%OPTS"}), parsed("Fatal error: Unknown command switch \"-x\".\n"
-                                       "Info: Error in switch \"-x\" on line 2 of file \"inner.cmd\".\n"
-                                       "Info: Error in environment variable \"OPTS\" (@inner).\n",
-                                       {}, 1));
+    EXPECT_EQ(parse({"x", "%opts"}), parsed("Fatal error: Unknown command switch \"-x\".\n"
+                                            "Info: Error in switch \"-x\" on line 2 of file \"inner.cmd\".\n"
+                                            "Info: Error in switch \"-x\" of environment variable \"OPTS\" "
+                                            "(@inner).\n",
+                                            {"file=x"}, 1));
 }
 
 TEST_F(source_files, FilesAndVariablesCountTogetherTowardsTheLimit) {

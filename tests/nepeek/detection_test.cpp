@@ -297,6 +297,23 @@ TEST(Failures, CommandLineWithoutAnExecutable) {
     EXPECT_EQ(run_args({"-lfanew"}), no_exe);
 }
 
+// A switch that fails inside a source named by an environment variable is
+// named by each variable's line on the way out, as by the file's own line.
+TEST(Failures, SwitchFailingInANestedSourceIsNamedByEveryEnclosingVariable) {
+    io::memory_files files;
+    EXPECT_EQ(run_args({"x", "%A"}, files, {{"A", "%B"}, {"B", "-x"}}),
+              (run_result{"Fatal error: Unknown command switch \"-x\".\n"
+                          "Info: Error in switch \"-x\" of environment variable \"B\" (-x).\n"
+                          "Info: Error in switch \"-x\" of environment variable \"A\" (%B).\n",
+                          "", 1}));
+    files.add("inner.cmd", {'-', 'i', 'm', 'p', 'm', 'a', 'k', 'e', '\n', '-', 'x', '\n'});
+    EXPECT_EQ(run_args({"x", "%opts"}, files, {{"OPTS", "@inner"}}),
+              (run_result{"Fatal error: Unknown command switch \"-x\".\n"
+                          "Info: Error in switch \"-x\" on line 2 of file \"inner.cmd\".\n"
+                          "Info: Error in switch \"-x\" of environment variable \"OPTS\" (@inner).\n",
+                          "", 1}));
+}
+
 TEST(Failures, FileThatCannotBeOpened) {
     io::memory_files files;
     EXPECT_EQ(run_args({"missing"}, files),
