@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 namespace cmdline {
 
@@ -30,10 +31,16 @@ constexpr std::array<const char*, ERROR_TEXT_COUNT> error_texts = {
 
 }  // namespace
 
+const char* dos_error_text(int code) {
+    if (code < 0 || code >= ERROR_TEXT_COUNT) return nullptr;
+    return error_texts[static_cast<std::size_t>(code)];
+}
+
 const char* error_text() {
     const int number = errno;
-    if (number < 0 || number >= ERROR_TEXT_COUNT) return nullptr;
-    return error_texts[static_cast<std::size_t>(number)];
+    if (number == 0) return nullptr;
+    if (number == ENOENT) return dos_error_text(DOS_FILE_NOT_FOUND);
+    return std::strerror(number);
 }
 
 }  // namespace cmdline

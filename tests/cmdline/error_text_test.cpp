@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-TEST(ErrorText, TableCoversNumbers0To24) {
+TEST(DosErrorText, TableCoversCodes0To24) {
     const std::map<int, std::string> texts = {
         {1, "Invalid function"}, {2, "File not found"},     {3, "Path not found"},
         {4, "Too many files open"}, {5, "Access denied"},   {6, "Invalid handle"},
@@ -18,22 +19,35 @@ TEST(ErrorText, TableCoversNumbers0To24) {
         {17, "Not same device"}, {18, "No more files"},     {21, "Write failed"},
         {22, "EOF encountered"},
     };
-    for (int number = -1; number <= 30; ++number) {
-        errno = number;
-        const char* text = cmdline::error_text();
-        const auto expected = texts.find(number);
+    for (int code = -1; code <= 30; ++code) {
+        const char* text = cmdline::dos_error_text(code);
+        const auto expected = texts.find(code);
         if (expected == texts.end()) {
-            EXPECT_EQ(text, nullptr) << number;
+            EXPECT_EQ(text, nullptr) << code;
         } else {
-            EXPECT_STREQ(text, expected->second.c_str()) << number;
+            EXPECT_STREQ(text, expected->second.c_str()) << code;
         }
+    }
+}
+
+// The host's error numbers are not DOS codes: each reads as the host says,
+// only a missing file keeps the DOS text.
+TEST(ErrorText, HostTextForTheHostsErrorNumber) {
+    const std::map<int, const char*> texts = {
+        {ENOENT, "File not found"},   {EISDIR, "Is a directory"}, {EACCES, "Permission denied"},
+        {EIO, std::strerror(EIO)},    {ENOTDIR, std::strerror(ENOTDIR)},
+        {EMFILE, std::strerror(EMFILE)},
+    };
+    for (const auto& [number, text] : texts) {
+        errno = number;
+        EXPECT_STREQ(cmdline::error_text(), text) << number;
         EXPECT_EQ(errno, number);  // not cleared
     }
 }
 
-TEST(ErrorText, NumberWithoutTextLeavesTheDetailOutOfAFileMessage) {
+TEST(ErrorText, NoErrorNumberLeavesTheDetailOutOfAFileMessage) {
     console_capture console;
-    errno = 13;
+    errno = 0;
     EXPECT_EQ(end_status([&] {
                   cmdline::msg_fatal_file(console.run, "Cannot open .EXE file", cmdline::error_text(), "a.exe");
               }),

@@ -323,18 +323,44 @@ TEST(Failures, FileThatCannotBeOpened) {
               fatal_after_banner("Cannot open .EXE file -- File not found \"" + name + "\"."));
 }
 
-// A directory opens, but reading it fails.
+// A directory opens, but reading it fails; the reason is the system's own.
 TEST(Failures, DirectoryGivenAsTheFile) {
     const std::string name = "nepeek_directory_" + std::to_string(getpid()) + ".exe";
     std::filesystem::create_directory(name);
     const run_result result = run_with({name}, io::disk_files());
     std::filesystem::remove(name);
+    EXPECT_EQ(result, fatal_after_banner("Error reading .EXE file -- Is a directory \"" + name + "\"."));
+}
 
-    errno = EISDIR;
-    const char* detail = cmdline::error_text();
-    const std::string message = detail != nullptr ? std::string("Error reading .EXE file -- ") + detail
-                                                  : std::string("Error reading .EXE file");
-    EXPECT_EQ(result, fatal_after_banner(message + " \"" + name + "\"."));
+// Files that every name fails to open with EACCES, as an unreadable file
+// does for a user other than root.
+class unreadable_files : public io::file_system {
+public:
+    std::unique_ptr<io::input_file> open_read(const std::string&) override {
+        errno = EACCES;
+        return nullptr;
+    }
+};
+
+TEST(Failures, FileWithoutReadPermission) {
+    unreadable_files files;
+    EXPECT_EQ(run_with({"test.exe"}, files),
+              fatal_after_banner("Cannot open .EXE file -- Permission denied \"test.exe\"."));
+}
+
+TEST(Failures, FileWithoutReadPermissionOnDisk) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    const std::string name = "nepeek_unreadable_" + std::to_string(getpid()) + ".exe";
+    {
+        std::FILE* file = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("MZ", file);
+        std::fclose(file);
+    }
+    std::filesystem::permissions(name, std::filesystem::perms::none);
+    const run_result result = run_with({name}, io::disk_files());
+    std::filesystem::remove(name);
+    EXPECT_EQ(result, fatal_after_banner("Cannot open .EXE file -- Permission denied \"" + name + "\"."));
 }
 
 // Whatever the limit, the run either ends with "Out of memory." after the
