@@ -1,7 +1,6 @@
 #include "neformat/config_reader.h"
 
 #include <array>
-#include <set>
 #include <tuple>
 
 #include "neformat/byte_view.h"
@@ -12,8 +11,8 @@ namespace ne {
 namespace {
 
 // An image as the search has it: where its block is and everything the walk
-// from it depends on. Meeting one a second time means the images repeat for
-// ever.
+// from it depends on. The same image delivered again, with the same state,
+// means the images repeat for ever.
 using delivered_image = std::tuple<std::uint32_t, std::uint32_t, std::uint64_t, std::uint64_t, std::uint32_t>;
 
 delivered_image delivered(const config_reader_state& state, std::uint32_t block_position,
@@ -42,25 +41,27 @@ int find_config_block(config_reader_state& state, const char* tool_name, int ver
     std::uint32_t next = 0;
     int result = read_config_block(state, verbosity, 0, &found, &found_at, &next, messages);
     if (result != CFG_OK) return result;
-    std::set<delivered_image> seen = {delivered(state, found_at, next)};
 
     if (wanted_image == 0) {
+        const delivered_image first = delivered(state, found_at, next);
         cfg_block second;
         std::uint32_t second_at = 0;
         std::uint32_t after_second = 0;
         result = read_config_block(state, 0, next, &second, &second_at, &after_second, messages);
         if (result == CFG_DLL_DIRECTORY_CORRUPT) return result;
         if (result == CFG_OK) {
-            // The first image met again is a loop, not a second image.
-            return seen.contains(delivered(state, second_at, after_second)) ? CFG_UNUSABLE
-                                                                            : CFG_SECOND_IMAGE;
+            // The first image met again is a chain without end, not a
+            // second image.
+            return delivered(state, second_at, after_second) == first ? CFG_UNUSABLE : CFG_SECOND_IMAGE;
         }
     } else {
+        // Image n takes n - 1 further walks, each of which ends; an image
+        // that the chain leads to again is delivered again, under its new
+        // number.
         while (state.image_number != wanted_image) {
             ++state.image_number;
             result = read_config_block(state, verbosity, next, &found, &found_at, &next, messages);
             if (result != CFG_OK) return result;
-            if (!seen.insert(delivered(state, found_at, next)).second) return CFG_UNUSABLE;
         }
     }
     *block = found;

@@ -70,10 +70,12 @@ struct config_reader_state {
 //
 // Finds configurable image `wanted_image` of the file, counting from 1 in
 // file order, or with 0 the file's one configurable image (CFG_SECOND_IMAGE
-// when there are two). On success copies its block, in the current layout,
-// to `block` and its file position to `block_position`. CFG_BAD_ARGUMENTS
-// when the file or an output is null, `wanted_image` is negative, or the
-// verbosity is above 0 and a name is null.
+// when there are two, CFG_UNUSABLE when the chain leads from the first image
+// back to it for ever). Counting from 1, an image the chain leads to again
+// counts again: the search ends after that many walks. On success copies its
+// block, in the current layout, to `block` and its file position to
+// `block_position`. CFG_BAD_ARGUMENTS when the file or an output is null,
+// `wanted_image` is negative, or the verbosity is above 0 and a name is null.
 int find_config_block(config_reader_state& state, const char* tool_name, int verbosity,
                       io::input_file* file, const char* file_name, int wanted_image,
                       std::uint32_t* block_position, cfg_block* block, config_messages& messages);

@@ -623,11 +623,17 @@ TEST(FindConfigBlock, TwoDirectoryEntriesNamingOneImageAreNoLoop) {
     }
 }
 
-TEST(FindConfigBlock, ImagesThatFollowThemselvesEndTheSearch) {
+// A chain that leads back to an image it has delivered: image n is the one
+// the chain gives after n - 1 further walks, the same image again or not, so
+// each search ends. The search for the one image would go round for ever
+// when the walk after the first image delivers that image again: it ends
+// "cannot be used"; a chain that goes round two images has a second one.
+TEST(FindConfigBlock, ImagesThatFollowThemselves) {
     struct repeat_case {
         const char* name;
         bound_file built;
-        std::string image;  // the one configurable image
+        std::vector<std::string> images;  // images 1, 2 and 3
+        int one_image_result;             // of the search for image 0
     };
     p3_image self = p3_with(c5());
     self.next = raw_value(0);
@@ -636,18 +642,32 @@ TEST(FindConfigBlock, ImagesThatFollowThemselvesEndTheSearch) {
     no_size.e_cblp = 0;
     dll_directory back;  // the second entry names the directory itself
     back.entries = {{"DLLA", to_part("dlla")}, {"BACK", to_part("dir")}};
+    dll_directory back_after_two;
+    back_after_two.entries = {{"DLLA", to_part("dlla")}, {"DLLB", to_part("dllb")}, {"BACK", to_part("dir")}};
     const std::vector<repeat_case> cases = {
-        {"P3 followed by itself", extender_builder().p3(self, "p3").build(), "p3"},
-        {"DOS image of 0 bytes", extender_builder().stub(no_size, "stub").build(), "stub"},
+        {"P3 followed by itself", extender_builder().p3(self, "p3").build(), {"p3", "p3", "p3"}, -2},
+        {"DOS image of 0 bytes", extender_builder().stub(no_size, "stub").build(), {"stub", "stub", "stub"}, -2},
         {"directory entered again",
          extender_builder().p2({}).directory(back, "dir").ne(dll_with("DLLA", c5()), "dlla").build(),
-         "dlla"},
+         {"dlla", "dlla", "dlla"}, -2},
+        {"directory of two DLLs entered again",
+         extender_builder()
+             .p2({})
+             .directory(back_after_two, "dir")
+             .ne(dll_with("DLLA", c5()), "dlla")
+             .ne(dll_with("DLLB", c5()), "dllb")
+             .build(),
+         {"dlla", "dllb", "dlla"}, -3},
     };
     for (const repeat_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(find(c.built.file, 2, 1), found_at(c.built.block_position(c.image)));
-        EXPECT_EQ(find(c.built.file, 2, 2), failed(-2));
-        EXPECT_EQ(find(c.built.file, 2, 0), failed(-2));
+        for (int wanted = 1; wanted <= 3; ++wanted) {
+            SCOPED_TRACE(wanted);
+            reader r(c.built.file);
+            EXPECT_EQ(r.find(2, wanted), found_at(c.built.block_position(c.images[wanted - 1])));
+            EXPECT_EQ(r.state.image_number, wanted);
+        }
+        EXPECT_EQ(find(c.built.file, 2, 0), failed(c.one_image_result));
     }
 }
 
