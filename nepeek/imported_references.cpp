@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cmdline/console.h"
@@ -74,9 +75,10 @@ bool add_import(report& run, const ne::relocation_record& record) {
 // without forming its text and searching the tree for it. A record that
 // failed its checks is never kept, and prints its line each time. Every
 // record kept is kept for the rest of the section (an open-addressing set,
-// at most half full), so that a file whose segments share one block of
-// thousands of distinct imports costs one step per record, not one tree
-// search; the set holds one key per distinct import, beside its tree node.
+// at most half full), so that a file whose segments repeat thousands of
+// distinct imports in blocks of their own costs one step per record, not one
+// tree search; the set holds one key per distinct import, beside its tree
+// node.
 class added_imports {
 public:
     static std::uint64_t key(const ne::relocation_record& record) {
@@ -129,13 +131,25 @@ void add_record(report& run, added_imports& added, ne::byte_view bytes) {
     if (add_import(run, record)) added.remember(k);
 }
 
+// The blocks of relocation records already walked, by the position of their
+// count word. Segments may point at one block, and walking it again would
+// add nothing to the tree and only write its check lines again: a file of
+// thousands of segments sharing a block of failing records would write
+// hundreds of millions of lines. The count is read from that position, so
+// a block met again has the same records, count and all; a block that the
+// file cut short ended the run the first time.
+using walked_blocks = std::unordered_set<std::uint64_t>;
+
 // The records of a segment are read as one block. Those the file holds whole
 // are handled in order; then a block that the file cuts short ends the run
 // where it ends, as a missing count word does.
-void read_segment_imports(report& run, added_imports& added, const ne::segment_entry& segment) {
+void read_segment_imports(report& run, added_imports& added, walked_blocks& walked,
+                          const ne::segment_entry& segment) {
     const std::uint32_t length = segment.ns_cbseg != 0 ? segment.ns_cbseg : 0x10000u;
-    const ne::relocation_block block = run.exe().read_relocations(
-        std::uint64_t{ne::segment_file_offset(segment, run.exe().header().value.ne_align)} + length);
+    const std::uint64_t count_at =
+        std::uint64_t{ne::segment_file_offset(segment, run.exe().header().value.ne_align)} + length;
+    if (!walked.insert(count_at).second) return;
+    const ne::relocation_block block = run.exe().read_relocations(count_at);
     if (!block.count) {
         if (block.error != 0) run.end_unless_read(ne::table_state::read_failed, block.error);
         run.fatal_file("Unexpected EOF", nullptr);
@@ -164,9 +178,10 @@ void list_imported_references(report& run) {
         return;
     }
     added_imports added;
+    walked_blocks walked;
     for (const ne::segment_entry& segment : run.exe().segments()) {
         if ((segment.ns_flags & ne::NS_RELOCINFO) == 0 || segment.ns_sector == 0) continue;
-        read_segment_imports(run, added, segment);
+        read_segment_imports(run, added, walked, segment);
     }
     if (run.referenced_name_tree == nullptr) return;
     run.out.str("Imported references\n\n");

@@ -204,7 +204,8 @@ TEST(ImportedReferences, OnlyBadRecordsGiveTheirLinesAndNoHeading) {
 }
 
 // Records are read in blocks and repeats are passed over, but a bad record
-// gives its line each time it is met, in this segment or another.
+// gives its line each time it is met, in this segment or in another one's
+// block of its own.
 TEST(ImportedReferences, BadRecordsRepeatedGiveTheirLineEachTime) {
     ne_builder b;
     b.program("APP").module_ref("KERNEL");
@@ -219,6 +220,43 @@ TEST(ImportedReferences, BadRecordsRepeatedGiveTheirLineEachTime) {
     const std::string bad = "   Bad module index number -- 2\n";
     EXPECT_EQ(peek(b.build()), program_report(dlls_called("   KERNEL\n") + bad + bad + bad + bad +
                                               imported_references("   LOCALALLOC (KERNEL.5)\n")));
+}
+
+// Segments whose records lie in a block that an earlier segment walked (the
+// same count word) add nothing and give no line again, however many there
+// are and however their sector and length reach the block: the lines come
+// once per distinct block, in the order the blocks were first met.
+TEST(ImportedReferences, BlockSharedBySegmentsIsWalkedOnce) {
+    constexpr int SHARING = 3000;
+    ne_builder b;
+    b.program("APP").module_ref("KERNEL");
+    b.add_segment(code_segment(0x10)
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x00, 2, 5))
+                      .reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x04, 1, 5))
+                      .reloc(import_name(ne::NR_STYPE_FAR_POINTER, 0x08, 1, 50000)));
+    b.add_segment(code_segment(0x10).reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x00, 3, 3)));
+    // Segments without data of their own, each then pointed at a block above.
+    segment sharing = code_segment(0x10);
+    sharing.no_file_data = true;
+    sharing.flags = ne::NS_RELOCINFO;
+    for (int i = 0; i < SHARING + 2; ++i) b.add_segment(sharing);
+    ne_image image = b.build_image();
+    const std::uint32_t segtab =
+        image.ne_offset + ne::decode_ne_header(ne::byte_view(image.file).tail(image.ne_offset))->ne_segtab;
+    auto point = [&](std::size_t segment, std::uint32_t data_at, std::uint16_t length) {
+        const std::size_t entry = segtab + segment * ne::segment_entry::SIZE;
+        set_u16(image.file, entry + 0, static_cast<std::uint16_t>(data_at >> 4));  // the builder's shift
+        set_u16(image.file, entry + 2, length);
+    };
+    for (int i = 0; i < SHARING; ++i) point(2 + i, image.segment_offsets[0], 0x10);
+    point(2 + SHARING, image.segment_offsets[1], 0x10);
+    // The first block's count word again, one sector earlier and 16 bytes longer.
+    point(3 + SHARING, image.segment_offsets[0] - 0x10, 0x20);
+    EXPECT_EQ(peek(image.file), program_report(dlls_called("   KERNEL\n") +
+                                               "   Bad module index number -- 2\n"
+                                               "   Bad imported name offset -- 50000\n"
+                                               "   Bad module index number -- 3\n" +
+                                               imported_references("   LOCALALLOC (KERNEL.5)\n")));
 }
 
 // A file that ends inside a long run of records ends the run where the
