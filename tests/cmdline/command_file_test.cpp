@@ -88,6 +88,14 @@ TEST_F(source_files, FailureIsLocatedByLineAndFile) {
                                       {"file=a"}, 1));
 }
 
+// Lines are counted in 32 bits: past line 32767 the count goes on.
+TEST_F(source_files, LinesPast32767AreNamedByTheirNumber) {
+    write_file("long.cmd", std::string(40000, '\n') + "-x\n");
+    EXPECT_EQ(parse({"@long"}), parsed("Fatal error: Unknown command switch \"-x\".\n"
+                                       "Info: Error in switch \"-x\" on line 40001 of file \"long.cmd\".\n",
+                                       {}, 1));
+}
+
 TEST_F(source_files, FileNamesAndSwitchesAreQuotedInTheirVisibleForm) {
     write_file("t\x01.cmd", "-x\x1b[1m\x7f\n");
     EXPECT_EQ(parse({"@t\x01"}), parsed("Fatal error: Unknown command switch \"-x^[[1m^?\".\n"
