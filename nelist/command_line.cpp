@@ -63,10 +63,6 @@ public:
     bool is_regular_file(const std::string&) override { return false; }
 };
 
-command_line file_argument(const std::string& arg) {
-    return {command_line::list_file, arg};
-}
-
 command_line usage() { return {command_line::usage, {}}; }
 
 // An absolute path: no option is written with a second '/'.
@@ -86,23 +82,32 @@ bool names_file(const std::string& arg, io::file_kinds& files) {
 command_line parse_command_line(std::span<const std::string> args, listing_options& options,
                                 io::file_kinds& files) {
     if (args.size() < 2) return usage();
+    command_line line{command_line::list_files, {}};
+    bool options_ended = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return file_argument(arg);
-        if (is_path(arg)) return file_argument(arg);
+        if (options_ended || arg.empty() || (arg[0] != '-' && arg[0] != '/') || is_path(arg)) {
+            line.file_arguments.push_back(arg);
+            continue;
+        }
         if (arg.size() > 1 && arg[1] == '?') return usage();
-        // "--" ends the options: whatever follows is the file.
-        if (arg == "--") return i + 1 < args.size() ? file_argument(args[i + 1]) : usage();
+        // "--" ends the options: whatever follows is a file.
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
         const option_name* option = find_option(upper_case(std::string_view(arg).substr(1)));
         if (option) {
             option->apply(options);
         } else if (names_file(arg, files)) {
-            return file_argument(arg);
+            line.file_arguments.push_back(arg);
         } else {
             return usage();
         }
     }
-    return {};
+    if (!line.file_arguments.empty()) return line;
+    // "--" promises a file.
+    return options_ended ? usage() : command_line{};
 }
 
 command_line parse_command_line(std::span<const std::string> args, listing_options& options) {

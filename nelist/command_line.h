@@ -1,9 +1,10 @@
-// The nelist command line: options up to the first file argument.
+// The nelist command line: options anywhere, and every other argument a file.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "io/file_kinds.h"
 #include "nelist/listing.h"
@@ -11,13 +12,14 @@
 namespace nelist {
 
 struct command_line {
-    enum outcome_t { list_file, usage, nothing };
+    enum outcome_t { list_files, usage, nothing };
     outcome_t outcome = nothing;
-    std::string file_argument;  // with outcome list_file
+    std::vector<std::string> file_arguments;  // with outcome list_files, in their order
 };
 
-// Sets the mode flags of the options before the first file argument. An
-// argument that begins with '/' may be a path: `files` tells whether one
+// Sets the mode flags of every option, wherever it stands, and collects the
+// file arguments: those that are no option, and every argument after "--".
+// An argument that begins with '/' may be a path: `files` tells whether one
 // that holds no second '/' and matches no option names a file.
 command_line parse_command_line(std::span<const std::string> args, listing_options& options,
                                 io::file_kinds& files);

@@ -40,7 +40,7 @@ void read_dos_header(listing& run) {
     if (!where.found()) {
         hint_new_header_at_lfanew(run, where);
         if (run.options.magic_only) {
-            run.out.str("MZ -- not a new executable\n");
+            run.out.str(run.line_prefix).str("MZ -- not a new executable\n");
             run.end_run(0);
         }
         run.fail(1, "not a segmented (new) executable");
@@ -87,7 +87,7 @@ int dump_file(listing& run) {
     }
     read_ne_header(run);
     if (run.options.magic_only) {
-        run.out.str(signature_text(run.ne_hdr.ne_magic)).ch('\n');
+        run.out.str(run.line_prefix).str(signature_text(run.ne_hdr.ne_magic)).ch('\n');
         run.end_run(0);
     }
     // A module of resources alone, such as a font, has no segments; its

@@ -13,8 +13,12 @@ void load_entries(listing& run) {
     run.entries.entry_slots.assign(MAX_ENTRY_SLOTS, entry_slot{});
     load_entry_table(run);
     load_nonresident_names(run);
-    // A file without a description has nothing to show for -DESCRIPTION.
-    if (run.options.desc_only) run.end_run(0);
+    // A file without a description has nothing to show for -DESCRIPTION;
+    // among several files its line stays, empty after the name.
+    if (run.options.desc_only) {
+        if (!run.line_prefix.empty()) run.out.str(run.line_prefix).ch('\n');
+        run.end_run(0);
+    }
     load_resident_names(run);
     if (run.options.full_listing) {
         list_entries(run);

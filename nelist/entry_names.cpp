@@ -17,7 +17,11 @@ void write_note(listing& run, std::string_view what, unsigned ordinal, std::stri
 
 void write_description(listing& run, std::string_view description) {
     if (run.options.desc_only) {
-        run.out.name(run.file_name).ch('\n').name(description).str("\n\n");
+        if (run.line_prefix.empty()) {
+            run.out.name(run.file_name).ch('\n').name(description).str("\n\n");
+        } else {
+            run.out.str(run.line_prefix).name(description).ch('\n');
+        }
         run.end_run(0);
     }
     if (run.options.full_listing) {

@@ -40,7 +40,7 @@ const ne::table_bytes& listing::checked(const ne::table_bytes& table) {
 
 void listing::fail(int status, std::string_view message) {
     if (!options.export_mode && !options.desc_only) {
-        out.str("nelist fail: ").str(message).ch('\n');
+        out.str("nelist fail: ").str(line_prefix).str(message).ch('\n');
     }
     end_run(status);
 }
@@ -48,7 +48,7 @@ void listing::fail(int status, std::string_view message) {
 void listing::fail_system() {
     const char* text = std::strerror(errno);
     out.flush();
-    con_.err << "nelist fail: " << text << '\n';
+    con_.err << "nelist fail: " << line_prefix << text << '\n';
     con_.err.flush();
     throw run_end{1};
 }

@@ -1,7 +1,7 @@
-// The state of one nelist run and the routines every section shares: reading
-// the file, allocating blocks, writing, and failing. One `listing` object is
-// made per run; a failure that ends the run throws `run_end`, which only the
-// run function catches.
+// The state of one file's listing and the routines every section shares:
+// reading the file, allocating blocks, writing, and failing. One `listing`
+// object is made per file; a failure that ends the file's listing throws
+// `run_end`, which only the run function catches.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,9 @@ public:
 
     listing_options options;
     std::string file_name;
+    // "FILE: " (the name in its visible form) before each failure line and
+    // each one-line answer when a run lists several files; empty otherwise.
+    std::string line_prefix;
     std::uint32_t ne_offset = 0;
     ne::ne_header ne_hdr;
     std::int32_t align_unit = 1;

@@ -1,7 +1,10 @@
 #include "nelist/run.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 
+#include "io/visible_text.h"
 #include "nelist/command_line.h"
 #include "nelist/dump_file.h"
 #include "nelist/listing.h"
@@ -33,46 +36,64 @@ constexpr std::string_view USAGE =
     "To suppress the display of relocation information (imports): -NORELOC\n"
     "To show blank and/or mangled CodeView symbols, normally suppressed: -CVBLANKS\n";
 
-void print_banner(listing& run) { run.warn(BANNER); }
-
-[[noreturn]] void print_usage(listing& run) {
-    print_banner(run);
-    run.out.str(USAGE);
-    run.end_run(1);
+void print_banner(const console& con) {
+    con.err << BANNER;
+    con.err.flush();
 }
 
-int run_listing(std::span<const std::string> args, listing& run, io::file_kinds& kinds) {
-    command_line line = parse_command_line(args, run.options, kinds);
-    switch (line.outcome) {
-    case command_line::usage: print_usage(run);
-    case command_line::nothing: return 0;
-    case command_line::list_file: break;
-    }
-    if (!run.options.no_banner) print_banner(run);
-    auto name = make_file_name(line.file_argument);
-    if (!name) run.fail(1, "file name too long");
-    run.file_name = *name;
-    return dump_file(run);
+int print_usage(const console& con) {
+    print_banner(con);
+    con.out << USAGE;
+    con.out.flush();
+    return 1;
 }
 
-}  // namespace
-
-int run_nelist(std::span<const std::string> args, const console& con, io::file_system& files,
-               io::file_kinds& kinds) {
+// Lists one file with a listing of its own, so that nothing of another
+// file's tables is left over. Returns the file's exit status.
+int list_file(const std::string& argument, const listing_options& options, bool several_files,
+              const console& con, io::file_system& files) {
     listing run(con, files);
+    run.options = options;
+    const std::optional<std::string> name = make_file_name(argument);
+    if (several_files) run.line_prefix = io::visible(name.value_or(argument)) + ": ";
     int status;
     try {
         try {
-            status = run_listing(args, run, kinds);
+            if (!name) run.fail(1, "file name too long");
+            run.file_name = *name;
+            status = dump_file(run);
+            // A status returned, not thrown, of 1 is -EXPORTS passing over
+            // a program: among several files, nothing failed.
+            if (several_files && options.export_mode && status == 1) status = 0;
         } catch (const std::bad_alloc&) {
             // Any allocation, not only a table's block, that finds no memory
-            // ends the run the same way.
+            // ends the file the same way.
             run.fail(1, "insufficient memory");
         }
     } catch (const run_end& end) {
         status = end.status;
     }
     run.out.flush();
+    return status;
+}
+
+}  // namespace
+
+int run_nelist(std::span<const std::string> args, const console& con, io::file_system& files,
+               io::file_kinds& kinds) {
+    listing_options options;
+    const command_line line = parse_command_line(args, options, kinds);
+    switch (line.outcome) {
+    case command_line::usage: return print_usage(con);
+    case command_line::nothing: return 0;
+    case command_line::list_files: break;
+    }
+    if (!options.no_banner) print_banner(con);
+    const bool several_files = line.file_arguments.size() > 1;
+    int status = 0;
+    for (const std::string& argument : line.file_arguments) {
+        status = std::max(status, list_file(argument, options, several_files, con, files));
+    }
     return status;
 }
 

@@ -97,15 +97,17 @@ nelist -x	9	 |
 nelist 	9	$all_files | filenames
 nelist s	9	sample.dll sub | filenames
 nelist -EXPORTS -norel sa	9	sample.dll | filenames
-# Nothing after the file argument is read.
-nelist sample.dll 	9	 |
-nelist sample.dll -	9	 |
-# "--" ends the options.
+# Options and further files come after a file too.
+nelist sample.dll 	9	$all_files | filenames
+nelist sample.dll -	9	-ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
+nelist prog.exe -MAGIC s	9	sample.dll sub | filenames
+# "--" ends the options: every word after it is a file.
 nelist -- -	9	-odd.exe | filenames
-nelist -- prog.exe 	9	 |
-# An absolute path is the file argument; a '/' option is not.
+nelist -- prog.exe -	9	-odd.exe | filenames
+nelist -- prog.exe 	9	$all_files | filenames
+# An absolute path is completed as a path; a '/' option is no file.
 nelist $files/sa	9	$files/sample.dll | filenames
-nelist $files/sample.dll -N	9	 |
+nelist $files/sample.dll -N	9	-NOBANNER -NORELOC |
 nelist /EXP -n	9	-NOBANNER -NORELOC |
 nepeek -	63	-IMPORT -impmake -lfanew -resources |
 nepeek -i	63	-IMPORT -impmake |
@@ -132,13 +134,6 @@ nepeek prog.exe 	9	 |
 nepeek %NE_TEST	9	%NE_TEST_OPTS |
 nepeek %ne_te	9	%NE_TEST_OPTS |
 EOF_CASES
-
-# "/res" and "/dis" are options even where res.exe and dis.exe exist, so the
-# file argument is still to come.
-touch "$files"/{res,dis}.exe
-check_offers "nelist /res -N" 9 "-NOBANNER -NORELOC |"
-check_offers "nelist /DIS s" 9 "sample.dll sub | filenames"
-rm "$files"/{res,dis}.exe
 
 # With hostname completion on, '@' breaks words: readline replaces only the
 # text after it, so the offers are plain file names.
@@ -169,6 +164,7 @@ typed() {
 }
 
 typed "nelist -exp${tab} sa${tab}" "<-EXPORTS><sample.dll>"
+typed "nelist sa${tab} pr${tab} -nob${tab}" "<sample.dll><prog.exe><-NOBANNER>"
 typed "nelist -n${tab}" "<-NO>"
 typed "nepeek -i${tab}" "<-i>"
 typed "nepeek -impm${tab}" "<-impmake>"

@@ -77,15 +77,16 @@ TEST(CommandLine, OptionsWithoutFileWriteNothing) {
     EXPECT_EQ(run_args({"-EXPORTS", "/NORELOC", "-VERBOSE"}), (run_result{"", "", 0}));
 }
 
-TEST(CommandLine, ScanStopsAtFileArgument) {
-    // Options after the file name are never read, not even a question mark.
+TEST(CommandLine, EveryArgumentThatIsNoOptionIsAFile) {
+    // Options after and between the files are read as well.
     listing_options parsed;
-    std::vector<std::string> args = {"nelist", "-NOR", "a.exe", "-?", "-EXPORTS"};
+    std::vector<std::string> args = {"nelist", "-NOR", "a.exe", "-EXPORTS", "b.dll", "--", "-MAGIC"};
     command_line line = parse_command_line(args, parsed);
-    EXPECT_EQ(line.outcome, command_line::list_file);
-    EXPECT_EQ(line.file_argument, "a.exe");
+    EXPECT_EQ(line.outcome, command_line::list_files);
+    EXPECT_EQ(line.file_arguments, (std::vector<std::string>{"a.exe", "b.dll", "-MAGIC"}));
     EXPECT_TRUE(parsed.no_reloc);
-    EXPECT_FALSE(parsed.export_mode);
+    EXPECT_TRUE(parsed.export_mode);
+    EXPECT_FALSE(parsed.magic_only);
 }
 
 TEST(CommandLine, FileNameExtension) {

@@ -115,7 +115,7 @@ TEST(HeaderLines, AssumeReadsBareHeader) {
                           "", 0}));
 }
 
-TEST(HeaderLines, OptionAfterFileNameIsIgnored) {
+TEST(HeaderLines, OptionAfterFileNameIsRead) {
     ne_image image = one_segment(false).build_image();
     io::memory_files files;
     files.add("test.exe", image.file);
@@ -123,7 +123,7 @@ TEST(HeaderLines, OptionAfterFileNameIsIgnored) {
     std::istringstream in;
     std::vector<std::string> args = {"nelist", "-NOB", "test.exe", "-NORELOC"};
     EXPECT_EQ(nelist::run_nelist(args, {out, err, in}, files), 0);
-    EXPECT_NE(out.str().find("begin reloc"), std::string::npos);
+    EXPECT_EQ(out.str().find("begin reloc"), std::string::npos);
 }
 
 }  // namespace
