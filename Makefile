@@ -1,6 +1,6 @@
 # The two commands a new user needs, and the longer-running checks.
 #   make demo   builds the tools and runs them on the bundled sample DLL and
-#               program
+#               program, and on a DLL whose DOS header leaves e_lfarlc at 0
 #   make test   builds and runs every test, then again under ASan and UBSan
 #   make fuzz   runs every fuzz target (nelist, nepeek on executables and on
 #               command files, the configuration-block reader) for FUZZ_SECONDS
@@ -33,7 +33,7 @@ $(DEPS_SETS:%=deps-%): deps-%:
 demo: deps-demo
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	ninja -C $(RELEASE) nelist nepeek make_sample
-	$(RELEASE)/tests/builder/make_sample $(BUILD)/sample.dll $(BUILD)/sampleap.exe
+	$(RELEASE)/tests/builder/make_sample $(BUILD)/sample.dll $(BUILD)/sampleap.exe $(BUILD)/samplelf.dll
 	@echo '==> nelist sample.dll'
 	@cd $(BUILD) && release/nelist/nelist sample.dll
 	@echo '==> nelist -EXPORTS sample.dll'
@@ -54,6 +54,12 @@ demo: deps-demo
 	@cd $(BUILD) && release/nepeek/nepeek @sample.imp sampleap.exe
 	@echo '==> nepeek -resources sample.dll'
 	@cd $(BUILD) && release/nepeek/nepeek -resources sample.dll
+	@echo '==> nelist samplelf.dll (e_lfarlc 0, the NE header at e_lfanew)'
+	@cd $(BUILD) && release/nelist/nelist samplelf.dll
+	@echo '==> nelist -EXPORTS samplelf.dll'
+	@cd $(BUILD) && release/nelist/nelist -EXPORTS samplelf.dll
+	@echo '==> nepeek samplelf.dll'
+	@cd $(BUILD) && release/nepeek/nepeek samplelf.dll
 
 test: test-release test-sanitize
 

@@ -11,11 +11,17 @@
 
 namespace ne {
 
-// How far the DOS header is trusted to place the new header.
+// How far the DOS header is trusted to place the new header. Today's
+// toolchains still write NE files whose DOS header leaves e_lfarlc below 0x40
+// with a right e_lfanew, so an unmarked e_lfanew of 0x40 or more is taken
+// too when it holds a signature the rule knows.
 enum class new_header_rule {
-    // e_lfanew, when the DOS header marks it (e_lfarlc of 0x40 or more).
+    // e_lfanew, when the DOS header marks it (e_lfarlc of 0x40 or more), or
+    // when it holds "NE", "LE", "LX", "W3" or "PE".
     relocation_mark,
-    // e_lfanew when marked, else right after the DOS image (e_cp and e_cblp).
+    // e_lfanew when marked, else right after the DOS image (e_cp and e_cblp)
+    // when "NE" is there, else e_lfanew when it holds "NE", else right after
+    // the DOS image whatever is there.
     dos_image_size,
     // e_lfanew, whatever e_lfarlc holds.
     trust_lfanew,
@@ -28,6 +34,7 @@ enum class found_by {
     none,             // the file is not a DOS executable, or its header marks no new header
     relocation_mark,  // e_lfanew, marked by e_lfarlc
     dos_image_size,   // the end of the DOS image
+    unmarked_lfanew,  // e_lfanew, not marked but holding a signature the rule takes
     lfanew,           // e_lfanew, trusted
     offset_zero,      // assumed at offset 0
 };

@@ -1,7 +1,6 @@
 #include "nelist/dump_file.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include "neformat/signatures.h"
 #include "nelist/codeview.h"
@@ -17,18 +16,6 @@ namespace nelist {
 
 namespace {
 
-// Some toolchains write NE files whose DOS header leaves e_lfarlc at 0 but
-// whose e_lfanew is right. They are refused as before; when an NE header is
-// really there, the user is told how to read it.
-void hint_new_header_at_lfanew(listing& run, const ne::new_header_location& where) {
-    if (where.lfanew_signature != ne::NE_SIGNATURE) return;
-    char hint[96];
-    std::snprintf(hint, sizeof hint,
-                  "nelist: an NE header is at offset 0x%lx (e_lfanew); -LFANEW reads it\n",
-                  static_cast<unsigned long>(where.dos.e_lfanew));
-    run.warn(hint);
-}
-
 // The DOS header: its signature, the mark of a new header, and e_lfanew.
 void read_dos_header(listing& run) {
     const ne::new_header_location& where = run.image().new_header();
@@ -38,7 +25,6 @@ void read_dos_header(listing& run) {
     }
     if (!where.is_dos_executable()) run.fail(1, "not an executable");
     if (!where.found()) {
-        hint_new_header_at_lfanew(run, where);
         if (run.options.magic_only) {
             run.out.str(run.line_prefix).str("MZ -- not a new executable\n");
             run.end_run(0);

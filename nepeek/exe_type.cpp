@@ -1,7 +1,6 @@
 #include "nepeek/exe_type.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "cmdline/console.h"
 #include "neformat/signatures.h"
@@ -28,18 +27,6 @@ bool one_of(const std::uint16_t (&list)[N], std::uint16_t word) {
     return std::find(std::begin(list), std::end(list), word) != std::end(list);
 }
 
-// Without -lfanew a DOS header whose e_lfarlc is below 0x40 hides an NE
-// header at e_lfanew; say where it is, on standard error.
-void hint_at_lfanew(report& run, const ne::new_header_location& where) {
-    if (where.how != ne::found_by::dos_image_size || where.dos.e_lfanew == where.offset) return;
-    if (where.lfanew_signature != ne::NE_SIGNATURE) return;
-    char hint[96];
-    std::snprintf(hint, sizeof hint,
-                  "nepeek: an NE header is at offset 0x%lx (e_lfanew); -lfanew reads it\n",
-                  static_cast<unsigned long>(where.dos.e_lfanew));
-    cmdline::err_write(run.session, hint);
-}
-
 }  // namespace
 
 std::uint16_t detect_exe_type(report& run) {
@@ -55,8 +42,8 @@ std::uint16_t detect_exe_type(report& run) {
     if (where.dos_bytes < ne::mz_header::SIZE) run.fatal_file("Unexpected EOF", nullptr);
 
     // A DOS header that does not mark e_lfanew (e_lfarlc below 0x40) may
-    // still be followed by a new header right after its DOS image.
-    hint_at_lfanew(run, where);
+    // still be followed by a new header right after its DOS image, or have
+    // an NE header at e_lfanew all the same.
     if (!where.signature || !one_of(NEW_HEADER_SIGNATURES, *where.signature)) return ne::MZ_SIGNATURE;
     run.image.image_base = where.offset;
     return *where.signature;

@@ -2,7 +2,9 @@
 // exports named in both name tables, imports by ordinal and by name, chained
 // and additive relocations, a version resource, and CodeView symbols; and,
 // when a second name is given, a program that calls the DLL and the system
-// modules by ordinal.
+// modules by ordinal; when a third is given, a DLL whose DOS header leaves
+// e_lfarlc and e_cp at 0 with its NE header at e_lfanew, as today's
+// toolchains write them.
 #include <iostream>
 #include <tuple>
 
@@ -39,14 +41,34 @@ bytes sample_program() {
     return b.build();
 }
 
+// Its exports are all in the resident name table, as in such libraries.
+bytes sample_lfanew_dll() {
+    ne_builder b;
+    b.dll("SAMPLELF").description("Sample library with e_lfarlc 0").flags(0x0002 | 0x0020);
+    b.module_ref("KERNEL");
+    segment code = code_segment(0x20, 0x90);
+    code.word(0x10, 0xFFFF).reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0x10, 1, 3));
+    b.add_segment(code);
+    b.add_segment(data_segment(0x10));
+    b.autodata(2).start(1, 0x0000);
+    b.fixed_entries(1, {{0x0000}, {0x0008}});
+    b.resident_name("WEP", 1).resident_name("LfOpen", 2);
+    b.dos([](dos_header& d) {
+        d.e_lfarlc = 0;
+        d.e_cp = 0;
+    });
+    return b.build();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::cerr << "usage: make_sample DLL [PROGRAM]\n";
+    if (argc < 2 || argc > 4) {
+        std::cerr << "usage: make_sample DLL [PROGRAM [LFANEW_DLL]]\n";
         return 1;
     }
-    if (argc == 3 && !write_file(argv[2], sample_program())) return 1;
+    if (argc >= 3 && !write_file(argv[2], sample_program())) return 1;
+    if (argc == 4 && !write_file(argv[3], sample_lfanew_dll())) return 1;
     ne_builder b;
     b.dll("SAMPLE").description("Sample library for the NE tools").flags(0x0002 | 0x0020);
     std::uint16_t get_version = b.imported_name("GetVersion");

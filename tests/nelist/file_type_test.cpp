@@ -2,6 +2,9 @@
 // type check with its exit statuses, on whole files from the builder.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "neformat/signatures.h"
 #include "tests/nelist/listing_text.h"
 #include "tests/nelist/run_nelist_helper.h"
 
@@ -151,59 +154,76 @@ TEST(FileType, LfanewReadsTheHeaderWhateverLfarlcHolds) {
               (run_result{"MZ -- not a new executable\n", "", 0}));
 }
 
-TEST(FileType, HintWhenAnNeHeaderIsAtLfanew) {
-    const std::string refused = "nelist fail: not a segmented (new) executable\n";
-    for (std::uint16_t lfarlc : {0x00, 0x3F}) {
-        const ne_image image = library_with_lfarlc(lfarlc);
-        const std::string hint = "nelist: an NE header is at offset 0x" + hex(image.ne_offset) +
-                                 " (e_lfanew); -LFANEW reads it\n";
-        const std::vector<std::pair<std::vector<std::string>, run_result>> modes = {
-            {{}, {refused, BANNER + hint, 1}},
-            {{"-NOB"}, {refused, hint, 1}},
-            {{"-EXPORTS"}, {"", BANNER + hint, 1}},
-            {{"-DESCRIPTION"}, {"", hint, 1}},
-            {{"-MAGIC"}, {"MZ -- not a new executable\n", hint, 0}},
-        };
-        for (const auto& [options, expected] : modes) {
-            SCOPED_TRACE(testing::PrintToString(options) + " e_lfarlc " + std::to_string(lfarlc));
-            EXPECT_EQ(list(image.file, options), expected);
-        }
-    }
+// An NE library as library_with_lfarlc() with its signature replaced by `magic`.
+bytes library_with(std::uint16_t lfarlc, std::uint16_t magic) {
+    ne_image image = library_with_lfarlc(lfarlc);
+    set_u16(image.file, image.ne_offset, magic);
+    return image.file;
 }
 
-TEST(FileType, NoHintWithoutAnNeHeaderAtLfanew) {
+// Today's toolchains leave e_lfarlc below 0x40: a new header at e_lfanew is
+// read all the same when it is of a kind nelist tells apart, in every mode
+// as on the file whose e_lfarlc is 0x40.
+TEST(FileType, UnmarkedLfanewOfAKnownKindIsReadByDefault) {
+    for (std::uint16_t magic : {0x454E, 0x454C, 0x584C, 0x3357, 0x4550}) {  // NE LE LX W3 PE
+        const bytes marked = library_with(0x40, magic);
+        for (std::uint16_t lfarlc : {0x00, 0x1E, 0x3F}) {
+            const bytes unmarked = library_with(lfarlc, magic);
+            for (const auto& mode : EVERY_MODE) {
+                SCOPED_TRACE(testing::PrintToString(mode) + " " + ne::signature_letters(magic) + " e_lfarlc " +
+                             std::to_string(lfarlc));
+                EXPECT_EQ(list(unmarked, mode), list(marked, mode));
+            }
+        }
+    }
+    const bytes ver = library_with(0, 0x454E);
+    EXPECT_EQ(list(ver, {"-EXPORTS"}),
+              (run_result{";\n; test.exe\n; \"A library\"\n;\nLIB . 1\tEntry\n", BANNER, 0}));
+    EXPECT_EQ(list(ver, {"-MAGIC"}), (run_result{"NE -- New (Segmented) Executable\n", "", 0}));
+    EXPECT_EQ(list(library_with(0, 0x454C), {"-MAGIC"}),
+              (run_result{"LE -- Linear Executable (Windows VxD)\n", "", 0}));
+}
+
+// Without such a header at e_lfanew the file is a DOS program, as it always
+// was; -LFANEW still takes whatever e_lfanew holds.
+TEST(FileType, UnmarkedLfanewWithoutAKnownHeaderIsADosProgram) {
     const bytes library = library_with_lfarlc(0).file;
     auto lfanew_at = [&](std::uint32_t lfanew) {
         bytes file = library;
         nebuild::set_u32(file, 0x3C, lfanew);
         return file;
     };
+    bytes below_0x40 = lfanew_at(0x20);
+    set_u16(below_0x40, 0x20, 0x454E);  // "NE", inside the DOS header
     bytes half_signature = library;
     half_signature.push_back('N');  // "N" as the last byte, and no "E" after it
     nebuild::set_u32(half_signature, 0x3C, static_cast<std::uint32_t>(half_signature.size() - 1));
-    struct no_hint_case {
+    struct dos_case {
         const char* what;
         bytes file;
-        run_result with_switch;  // -LFANEW -NOB
+        // -LFANEW -NOB and -LFANEW -MAGIC, where the header read there is not
+        // made of the DOS header's own bytes.
+        std::optional<run_result> with_switch;
         std::string magic_with_switch;
     };
     const run_result refused{"nelist fail: not a segmented (new) executable\n", "", 1};
-    const std::vector<no_hint_case> cases = {
-        {"e_lfanew past the end", lfanew_at(0xFFFFFFF0), refused, "MZ -- not a new executable\n"},
-        {"e_lfanew at the DOS header", lfanew_at(0), refused, "MZ -- not a new executable\n"},
-        {"e_lfanew at a linear header",
-         ne_builder().program("T").add_segment(code_segment(4)).dos([](dos_header& d) { d.e_lfarlc = 0; })
-             .patch_header([](ne::ne_header& h) { h.ne_magic = 0x454C; }).build(),  // "LE"
-         {"nelist fail: Use QUORLE to examine this file\n", "", 2}, "LE -- Linear Executable (Windows VxD)\n"},
-        {"half a signature at the end of the file", half_signature, refused, "MZ -- not a new executable\n"},
-        {"a file that ends before e_lfanew", bytes{'M', 'Z'}, refused, "MZ -- not a new executable\n"},
+    const std::string not_new = "MZ -- not a new executable\n";
+    const std::vector<dos_case> cases = {
+        {"e_lfanew past the end", lfanew_at(0xFFFFFFF0), refused, not_new},
+        {"e_lfanew at the DOS header", lfanew_at(0), refused, not_new},
+        {"e_lfanew below 0x40, at an \"NE\"", below_0x40, std::nullopt, ""},
+        {"e_lfanew at unknown bytes", lfanew_at(0x44), refused, not_new},
+        {"an extender's signature at e_lfanew", library_with(0, 0x3250), refused, not_new},  // "P2"
+        {"half a signature at the end of the file", half_signature, refused, not_new},
+        {"a file that ends before e_lfanew", bytes{'M', 'Z'}, refused, not_new},
     };
-    for (const no_hint_case& c : cases) {
+    for (const dos_case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(list(c.file), (run_result{refused.out, BANNER, 1}));
-        EXPECT_EQ(list(c.file, {"-MAGIC"}), (run_result{"MZ -- not a new executable\n", "", 0}));
+        EXPECT_EQ(list(c.file, {"-MAGIC"}), (run_result{not_new, "", 0}));
         EXPECT_EQ(list(c.file, {"-EXPORTS"}), (run_result{"", BANNER, 1}));
-        EXPECT_EQ(list(c.file, {"-LFANEW", "-NOB"}), c.with_switch);
+        if (!c.with_switch) continue;
+        EXPECT_EQ(list(c.file, {"-LFANEW", "-NOB"}), *c.with_switch);
         EXPECT_EQ(list(c.file, {"-LFANEW", "-MAGIC"}), (run_result{c.magic_with_switch, "", 0}));
     }
 }

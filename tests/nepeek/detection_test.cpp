@@ -96,8 +96,12 @@ TEST(Detection, EverySignature) {
                      ne::NE_SIGNATURE, 0x420});
     cases.push_back({"after a DOS image of full pages", dos_file(0x3F, 2, 0, 0x80, 0x400, ne::LE_SIGNATURE),
                      ne::LE_SIGNATURE, 0x400});
-    cases.push_back({"e_lfanew unused below 0x40", dos_file(0x3F, 2, 0, 0x80, 0x80, ne::LE_SIGNATURE),
+    // Without an "NE" after the DOS image, an "NE" at e_lfanew is taken, and
+    // no other kind.
+    cases.push_back({"LE at an unmarked e_lfanew", dos_file(0x3F, 2, 0, 0x80, 0x80, ne::LE_SIGNATURE),
                      ne::MZ_SIGNATURE, 0});
+    cases.push_back({"NE at an unmarked e_lfanew", dos_file(0x3F, 2, 0, 0x80, 0x80, ne::NE_SIGNATURE),
+                     ne::NE_SIGNATURE, 0x80});
     cases.push_back({"a DOS image without anything after it", dos_file(0, 1, 0x40, 0, 0, ne::MZ_SIGNATURE),
                      ne::MZ_SIGNATURE, 0});
 
@@ -403,7 +407,8 @@ TEST(Failures, OutOfMemory) {
 }
 
 // A DOS header whose e_lfarlc (0) does not mark e_lfanew and whose DOS image
-// size leads nowhere, with an NE header at e_lfanew all the same.
+// size leads nowhere, with an NE header at e_lfanew, as today's toolchains
+// write them.
 ne_builder lfanew_program(std::uint16_t e_cblp) {
     ne_builder b;
     b.dll("MYDLL").module_ref("KERNEL").description("My library").nonresident_name("DoWork", 2);
@@ -416,30 +421,26 @@ ne_builder lfanew_program(std::uint16_t e_cblp) {
     return b;
 }
 
-const std::string LFANEW_HINT = "nepeek: an NE header is at offset 0x40 (e_lfanew); -lfanew reads it\n";
 const std::string MYDLL_REPORT = dll_title("mydll.dll") + DEFAULT_HEADER + dlls_called("   KERNEL\n") +
                                  exported_entry_points("   DoWork (mydll.2)\n") +
                                  imported_references("   GETVERSION (KERNEL.3)\n");
 const std::string MYDLL_IMPORT_FILE =
     "!\n!       Imports from DLL file mydll.dll\n!\n\n-IMPORT DoWork=MYDLL.2\n\n\n";
+const run_result NOT_WINDOWS_IMPORT_FILE{"Fatal error: Not a Windows .EXE file -- \"mydll.dll\".\n", "", 1};
 
-TEST(Lfanew, HintWithoutTheSwitchAndTheDumpWithIt) {
+TEST(Lfanew, NeHeaderAtAnUnmarkedLfanewIsDumpedWithTheSwitchAndWithout) {
     for (std::uint16_t e_cblp : {0, 0x90}) {
         SCOPED_TRACE(e_cblp);
         const ne_image image = lfanew_program(e_cblp).build_image();
         ASSERT_EQ(image.ne_offset, 0x40u);
-        const run_result refused{not_windows("mydll.dll").out, LFANEW_HINT, 1};
-        EXPECT_EQ(peek(image.file, {}, "mydll.dll"), refused);
-        EXPECT_EQ(peek(image.file, {"-impmake"}, "mydll.dll"),
-                  (run_result{"Fatal error: Not a Windows .EXE file -- \"mydll.dll\".\n", LFANEW_HINT, 1}));
-
-        for (const char* spelling : {"-lfanew", "-LFANEW", "-LfaNew"}) {
-            SCOPED_TRACE(spelling);
-            EXPECT_EQ(peek(image.file, {spelling}, "mydll.dll"), (run_result{BANNER + MYDLL_REPORT, "", 0}));
-            EXPECT_EQ(peek(image.file, {"-impmake", spelling}, "mydll.dll"),
-                      (run_result{MYDLL_IMPORT_FILE, "", 0}));
-            EXPECT_EQ(peek(image.file, {spelling, "-impmake"}, "mydll.dll"),
-                      (run_result{MYDLL_IMPORT_FILE, "", 0}));
+        for (std::vector<std::string> spelling : {std::vector<std::string>{}, {"-lfanew"}, {"-LFANEW"}, {"-LfaNew"}}) {
+            SCOPED_TRACE(testing::PrintToString(spelling));
+            EXPECT_EQ(peek(image.file, spelling, "mydll.dll"), (run_result{BANNER + MYDLL_REPORT, "", 0}));
+            std::vector<std::string> before = spelling, after = spelling;
+            before.insert(before.begin(), "-impmake");
+            after.push_back("-impmake");
+            EXPECT_EQ(peek(image.file, before, "mydll.dll"), (run_result{MYDLL_IMPORT_FILE, "", 0}));
+            EXPECT_EQ(peek(image.file, after, "mydll.dll"), (run_result{MYDLL_IMPORT_FILE, "", 0}));
         }
     }
 }
@@ -452,42 +453,50 @@ TEST(Lfanew, SwitchIsTypedInFull) {
               (run_result{"Fatal error: Unknown command switch \"-lfanews\".\n", "", 1}));
 }
 
-// The banner reaches standard output before the hint, and the hint comes
-// before the message that ends the run.
-TEST(Lfanew, HintBetweenTheBannerAndTheMessage) {
-    io::memory_files files;
-    files.add("mydll.dll", lfanew_program(0).build());
-    EXPECT_EQ(run_with({"mydll.dll"}, files, std::numeric_limits<std::size_t>::max(), true),
-              (run_result{BANNER + LFANEW_HINT + "Fatal error: Not a Windows .EXE file -- \"mydll.dll\".\n", "", 1}));
+// Only an NE header is taken at an unmarked e_lfanew; the other kinds are
+// refused as they are when e_lfarlc marks them.
+TEST(Lfanew, OtherNewHeadersAtAnUnmarkedLfanewAreRefused) {
+    for (std::uint16_t magic : {ne::LE_SIGNATURE, ne::LX_SIGNATURE, ne::W3_SIGNATURE, ne::PE_SIGNATURE}) {
+        SCOPED_TRACE(ne::signature_letters(magic));
+        ne_builder b = lfanew_program(0);
+        b.patch_header([magic](ne::ne_header& h) { h.ne_magic = magic; });
+        const bytes file = b.build();
+        EXPECT_EQ(peek(file, {}, "mydll.dll"), not_windows("mydll.dll"));
+        EXPECT_EQ(peek(file, {"-impmake"}, "mydll.dll"), NOT_WINDOWS_IMPORT_FILE);
+        EXPECT_EQ(peek(file, {"-lfanew"}, "mydll.dll"), not_windows("mydll.dll"));
+    }
 }
 
-TEST(Lfanew, NoHintWithoutAnNeHeaderAtLfanew) {
-    struct no_hint_case {
+TEST(Lfanew, UnmarkedLfanewWithoutAnNeHeader) {
+    struct dos_case {
         const char* what;
         std::function<void(dos_header&)> edit;
     };
-    const std::vector<no_hint_case> cases = {
+    const std::vector<dos_case> cases = {
         {"past the end", [](dos_header& d) { d.e_lfanew = 0x10000; }},
         {"at the last byte", [](dos_header& d) { d.e_lfanew = 0xFFFFFFFF; }},
         {"at the DOS header", [](dos_header& d) { d.e_lfanew = 0; }},
         {"at the segment table", [](dos_header& d) { d.e_lfanew = 0x40 + 0x40; }},
     };
-    for (const no_hint_case& c : cases) {
+    for (const dos_case& c : cases) {
         SCOPED_TRACE(c.what);
         ne_builder b = lfanew_program(0);
         b.dos(c.edit);
         const bytes file = b.build();
         EXPECT_EQ(peek(file, {}, "mydll.dll"), not_windows("mydll.dll"));
+        EXPECT_EQ(peek(file, {"-impmake"}, "mydll.dll"), NOT_WINDOWS_IMPORT_FILE);
         // The switch reads whatever is at e_lfanew, so these are refused too.
         EXPECT_EQ(peek(file, {"-lfanew"}, "mydll.dll"), not_windows("mydll.dll"));
     }
 
-    ne_builder le = lfanew_program(0);
-    le.patch_header([](ne::ne_header& h) { h.ne_magic = ne::LE_SIGNATURE; });
-    EXPECT_EQ(peek(le.build(), {}, "mydll.dll"), not_windows("mydll.dll"));
+    // An "NE" inside the DOS header (its OEM fields) is not a new header.
+    ne_builder below = lfanew_program(0);
+    below.dos([](dos_header& d) { d.e_lfanew = 0x24; }).patch_bytes(0x24, {'N', 'E'});
+    EXPECT_EQ(peek(below.build(), {}, "mydll.dll"), not_windows("mydll.dll"));
+    EXPECT_EQ(peek(below.build(), {"-impmake"}, "mydll.dll"), NOT_WINDOWS_IMPORT_FILE);
 }
 
-TEST(Lfanew, NoHintWhenTheDosImageSizeFindsTheSameHeader) {
+TEST(Lfanew, DosImageSizeFindingTheSameHeader) {
     ne_builder b = lfanew_program(0);
     b.dos([](dos_header& d) {
         d.e_cp = 1;
@@ -496,9 +505,9 @@ TEST(Lfanew, NoHintWhenTheDosImageSizeFindsTheSameHeader) {
     EXPECT_EQ(peek(b.build(), {}, "mydll.dll"), (run_result{BANNER + MYDLL_REPORT, "", 0}));
 }
 
-// A header after the DOS image is dumped; the hint still tells of the other
-// one at e_lfanew, on standard error.
-TEST(Lfanew, HintBesideADumpFromTheDosImageSize) {
+// Where the DOS image size and e_lfanew name two different NE headers, the
+// one after the DOS image is dumped, as before; -lfanew takes the other.
+TEST(Lfanew, DosImageSizeWinsOverAnotherHeaderAtLfanew) {
     ne_builder b = lfanew_program(0);
     b.dos([](dos_header& d) {
         d.e_cp = 1;
@@ -506,9 +515,10 @@ TEST(Lfanew, HintBesideADumpFromTheDosImageSize) {
     });
     const std::uint32_t other = b.build_image().trailing_offset;
     b.trailing({'N', 'E'}).dos([other](dos_header& d) { d.e_lfanew = other; });
-    char hint[96];
-    std::snprintf(hint, sizeof hint, "nepeek: an NE header is at offset 0x%x (e_lfanew); -lfanew reads it\n", other);
-    EXPECT_EQ(peek(b.build(), {}, "mydll.dll"), (run_result{BANNER + MYDLL_REPORT, hint, 0}));
+    const bytes file = b.build();
+    EXPECT_EQ(peek(file, {}, "mydll.dll"), (run_result{BANNER + MYDLL_REPORT, "", 0}));
+    EXPECT_EQ(peek(file, {"-impmake"}, "mydll.dll"), (run_result{MYDLL_IMPORT_FILE, "", 0}));
+    EXPECT_EQ(peek(file, {"-lfanew"}, "mydll.dll"), unexpected_eof("mydll.dll"));
 }
 
 TEST(Lfanew, SwitchChangesNothingWhenLfarlcMarksLfanew) {
