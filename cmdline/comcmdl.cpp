@@ -166,7 +166,8 @@ struct parse_loop {
 
             const char first = run.current_token[0];
             int result;
-            if (first == '-') {
+            // A lone '-' is no switch: it names standard input as a file.
+            if (first == '-' && run.current_token[1] != '\0') {
                 result = handle_switch();
             } else if (first == '@' || first == ENV_CHAR) {
                 result = handle_nested_source();

@@ -81,7 +81,9 @@ using switch_entry =
 
 // Parses the configuration string, then the arguments after the command
 // name (`arguments[0]`). `extension` is the default extension of command
-// files. Returns 0 on success, nonzero after the first failure.
+// files. A token that begins with '-' is a switch, except a lone '-', which
+// is a positional argument (standard input, where a file is named). Returns
+// 0 on success, nonzero after the first failure.
 int parse_command_line(session& run, std::span<const switch_entry> table, const char* extension,
                        std::span<const std::string> arguments);
 

@@ -1,10 +1,14 @@
 #include "io/input_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "io/standard_input.h"
 
 namespace io {
 
@@ -85,6 +89,11 @@ public:
         if (!file) return nullptr;
         return std::make_unique<disk_file>(file);
     }
+    std::unique_ptr<input_file> open_standard_input() override {
+        std::FILE* file = open_as_regular_file(STDIN_FILENO);
+        if (!file) return nullptr;
+        return std::make_unique<disk_file>(file);
+    }
 };
 
 class memory_file : public input_file {
@@ -108,6 +117,11 @@ private:
 
 }  // namespace
 
+std::unique_ptr<input_file> file_system::open_standard_input() {
+    errno = EBADF;
+    return nullptr;
+}
+
 file_system& disk_files() {
     static disk_file_system files;
     return files;
@@ -115,6 +129,21 @@ file_system& disk_files() {
 
 void memory_files::add(const std::string& name, std::vector<std::uint8_t> bytes) {
     files_[name] = std::move(bytes);
+}
+
+void memory_files::set_standard_input(std::vector<std::uint8_t> bytes) { standard_input_ = std::move(bytes); }
+
+void memory_files::set_standard_input_error(int error) {
+    standard_input_.reset();
+    standard_input_error_ = error;
+}
+
+std::unique_ptr<input_file> memory_files::open_standard_input() {
+    if (!standard_input_) {
+        errno = standard_input_error_;
+        return nullptr;
+    }
+    return std::make_unique<memory_file>(*standard_input_);
 }
 
 std::unique_ptr<input_file> memory_files::open_read(const std::string& name) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "io/standard_input.h"
+
 namespace nelist {
 
 namespace {
@@ -86,7 +88,8 @@ command_line parse_command_line(std::span<const std::string> args, listing_optio
     bool options_ended = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (options_ended || arg.empty() || (arg[0] != '-' && arg[0] != '/') || is_path(arg)) {
+        if (options_ended || arg.empty() || (arg[0] != '-' && arg[0] != '/') || is_path(arg) ||
+            arg == io::STANDARD_INPUT_ARGUMENT) {
             line.file_arguments.push_back(arg);
             continue;
         }

@@ -18,7 +18,8 @@ struct command_line {
 };
 
 // Sets the mode flags of every option, wherever it stands, and collects the
-// file arguments: those that are no option, and every argument after "--".
+// file arguments: those that are no option ("-", standard input, among
+// them), and every argument after "--".
 // An argument that begins with '/' may be a path: `files` tells whether one
 // that holds no second '/' and matches no option names a file.
 command_line parse_command_line(std::span<const std::string> args, listing_options& options,

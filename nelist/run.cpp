@@ -1,9 +1,12 @@
 #include "nelist/run.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <new>
 #include <optional>
 
+#include "io/standard_input.h"
 #include "io/visible_text.h"
 #include "nelist/command_line.h"
 #include "nelist/dump_file.h"
@@ -48,19 +51,42 @@ int print_usage(const console& con) {
     return 1;
 }
 
+// What the listing of standard input opens, whatever the name: the file
+// taken from the run's standard input before the listing begins.
+class standard_input_files : public io::file_system {
+public:
+    std::unique_ptr<io::input_file> open_read(const std::string&) override { return std::move(file); }
+
+    std::unique_ptr<io::input_file> file;
+};
+
+// Standard input as `run`'s file; ends its listing when it cannot be had.
+std::unique_ptr<io::input_file> take_standard_input(listing& run, io::file_system& files) {
+    errno = 0;
+    std::unique_ptr<io::input_file> input = files.open_standard_input();
+    if (input) return input;
+    if (errno != EFBIG) run.fail_system();
+    run.warn("nelist fail: " + run.line_prefix + std::string(io::STANDARD_INPUT_TOO_LARGE) + "\n");
+    run.end_run(1);
+}
+
 // Lists one file with a listing of its own, so that nothing of another
 // file's tables is left over. Returns the file's exit status.
 int list_file(const std::string& argument, const listing_options& options, bool several_files,
               const console& con, io::file_system& files) {
-    listing run(con, files);
+    const bool from_standard_input = argument == io::STANDARD_INPUT_ARGUMENT;
+    standard_input_files standard_input;
+    listing run(con, from_standard_input ? standard_input : files);
     run.options = options;
-    const std::optional<std::string> name = make_file_name(argument);
+    const std::optional<std::string> name =
+        from_standard_input ? std::string(io::STANDARD_INPUT_NAME) : make_file_name(argument);
     if (several_files) run.line_prefix = io::visible(name.value_or(argument)) + ": ";
     int status;
     try {
         try {
             if (!name) run.fail(1, "file name too long");
             run.file_name = *name;
+            if (from_standard_input) standard_input.file = take_standard_input(run, files);
             status = dump_file(run);
             // A status returned, not thrown, of 1 is -EXPORTS passing over
             // a program: among several files, nothing failed.
@@ -87,6 +113,10 @@ int run_nelist(std::span<const std::string> args, const console& con, io::file_s
     case command_line::usage: return print_usage(con);
     case command_line::nothing: return 0;
     case command_line::list_files: break;
+    }
+    if (std::count(line.file_arguments.begin(), line.file_arguments.end(), io::STANDARD_INPUT_ARGUMENT) > 1) {
+        con.err << "nelist fail: standard input (-) can be read only once in a run\n";
+        return 1;
     }
     if (!options.no_banner) print_banner(con);
     const bool several_files = line.file_arguments.size() > 1;

@@ -5,6 +5,7 @@
 #include "cmdline/comcmdl.h"
 #include "cmdline/command_file.h"
 #include "cmdline/console.h"
+#include "io/standard_input.h"
 #include "nepeek/import_switch.h"
 
 namespace nepeek {
@@ -49,6 +50,19 @@ int resources_handler(report_settings& settings) {
     return 0;
 }
 
+// The executable's name, completed as a file name; "-" is standard input.
+// A later file argument (from a command file) replaces an earlier one.
+cmdline::value_handler file_argument_handler(report_settings& settings) {
+    return [&settings, file_name = cmdline::file_name_handler(settings.exe_name, ".exe")](
+               cmdline::session& run, const char* value) {
+        settings.standard_input = value == io::STANDARD_INPUT_ARGUMENT;
+        if (!settings.standard_input) return file_name(run, value);
+        io::STANDARD_INPUT_NAME.copy(settings.exe_name.data(), settings.exe_name.size() - 1);
+        settings.exe_name[io::STANDARD_INPUT_NAME.size()] = '\0';
+        return 0;
+    };
+}
+
 constexpr const char* USAGE_LINES[] = {
     "",
     "      NEPEEK filename               Windows .EXE or .DLL file name",
@@ -82,7 +96,7 @@ int process_arguments(report& run, std::span<const std::string> args) {
     set_default_sections(settings);
 
     const std::array<cmdline::switch_entry, 5> table{{
-        cmdline::positional_slot{1, cmdline::file_name_handler(settings.exe_name, ".exe")},
+        cmdline::positional_slot{1, file_argument_handler(settings)},
         cmdline::no_value_switch{"impmake", [&settings](cmdline::session&) { return impmake_handler(settings); }},
         import_switch(run.import_name_tree),
         cmdline::no_value_switch{"lfanew", [&settings](cmdline::session&) { return lfanew_handler(settings); }},

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "cmdline/file_names.h"
 #include "nepeek/names.h"
@@ -16,6 +17,19 @@ namespace {
 bool has_stored_name(ne::byte_view imported_names, std::uint16_t offset) {
     const std::optional<std::uint8_t> length = imported_names.u8(offset);
     return length && *length != 0 && !imported_names.tail(offset + 1u).empty();
+}
+
+// The module of the export lines: the file's name without its directory
+// and extension, not the module name the file declares. Standard input has
+// no name of its own; there the declared module name, as the resident name
+// table's first entry holds it, stands in.
+std::string export_label(const report& run) {
+    if (run.settings.standard_input) {
+        const ne::name_table_step first = ne::read_name_table_entry(run.image.resident_names, 0);
+        return first.kind == ne::name_step::entry ? std::string(up_to_nul(first.entry.name)) : std::string();
+    }
+    std::array<char, EXE_NAME_SIZE> base{};
+    return cmdline::base_name(base, run.exe_name());
 }
 
 }  // namespace
@@ -36,15 +50,13 @@ void list_dlls_called(report& run) {
 }
 
 void list_exported_entry_points(report& run) {
-    // Labelled by the file's name, not by the module name it declares.
-    std::array<char, EXE_NAME_SIZE> label{};
-    cmdline::base_name(label, run.exe_name());
+    const std::string label = export_label(run);
 
     bool any = false;
     auto write = [&](const ne::name_table_entry& entry) {
         if (!any) run.out.str("Exported entry points\n\n");
         any = true;
-        run.out.str("   ").name(up_to_nul(entry.name)).str(" (").name(label.data()).str(".");
+        run.out.str("   ").name(up_to_nul(entry.name)).str(" (").name(label).str(".");
         run.out.dec(entry.ordinal).str(")\n");
     };
     for_each_export(run.image.resident_names, write);

@@ -6,6 +6,7 @@
 
 #include "cmdline/console.h"
 #include "cmdline/error_text.h"
+#include "io/standard_input.h"
 
 namespace nepeek {
 
@@ -18,8 +19,13 @@ report::report(const console& con, io::file_system& files)
 
 void report::exe_open() {
     errno = 0;
-    image.file = files_.open_read(exe_name());
-    if (!image.file) fatal_file("Cannot open .EXE file", cmdline::error_text());
+    image.file = settings.standard_input ? files_.open_standard_input() : files_.open_read(exe_name());
+    if (!image.file) {
+        // The literal's view ends at its terminator.
+        const bool too_large = settings.standard_input && errno == EFBIG;
+        fatal_file("Cannot open .EXE file",
+                   too_large ? io::STANDARD_INPUT_TOO_LARGE.data() : cmdline::error_text());
+    }
     exe_.emplace(*image.file, settings.trust_lfanew ? ne::new_header_rule::trust_lfanew
                                                     : ne::new_header_rule::dos_image_size);
 }

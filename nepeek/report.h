@@ -38,6 +38,9 @@ inline constexpr std::size_t EXE_NAME_SIZE = 256;
 // What the command line asked for.
 struct report_settings {
     std::array<char, EXE_NAME_SIZE> exe_name{};
+    // The file argument "-": the executable is standard input, shown as
+    // io::STANDARD_INPUT_NAME, which exe_name then holds.
+    bool standard_input = false;
     bool show_banner = true;
     bool show_header_info = true;
     bool show_dlls_called = true;
@@ -97,9 +100,9 @@ public:
 
     const char* exe_name() const { return settings.exe_name.data(); }
 
-    // Opens the executable and the image over it, which finds the new
-    // header after the DOS image, or at e_lfanew with -lfanew. Ends the run
-    // with "Cannot open .EXE file" when it cannot be opened.
+    // Opens the executable (or standard input) and the image over it, which
+    // finds the new header after the DOS image, or at e_lfanew with -lfanew.
+    // Ends the run with "Cannot open .EXE file" when it cannot be opened.
     void exe_open();
     void exe_close();
     // The open executable's image; only between exe_open and exe_close.

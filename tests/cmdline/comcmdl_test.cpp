@@ -59,13 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         command_line_case{{"-script"}, parsed("", {"script="}, 0)},
         command_line_case{{"a b"}, parsed("", {"file=a b"}, 0)},  // an argument may hold blanks
         command_line_case{{"/x"}, parsed("", {"file=/x"}, 0)},    // '/' introduces no switch
+        command_line_case{{"-"}, parsed("", {"file=-"}, 0)},      // a lone '-' is no switch
+        command_line_case{{"-import", "a", "-"}, parsed("", {"import=a", "file=-"}, 0)},  // but ends a list
         command_line_case{{chars255}, parsed("", {"file=" + chars255}, 0)}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, command_lines,
     ::testing::Values(
         command_line_case{{"-x"}, parsed("Fatal error: Unknown command switch \"-x\".\n", {}, 1)},
-        command_line_case{{"-"}, parsed("Fatal error: Unknown command switch \"-\".\n", {}, 1)},
         command_line_case{{"-imp"}, parsed("Fatal error: Unknown command switch \"-imp\".\n", {}, 1)},
         command_line_case{{"-impmakes"}, parsed("Fatal error: Unknown command switch \"-impmakes\".\n", {}, 1)},
         command_line_case{{"-outputs", "x"}, parsed("Fatal error: Unknown command switch \"-outputs\".\n", {}, 1)},
@@ -73,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         command_line_case{{"-out", "-x"}, parsed("Fatal error: Missing value to command switch \"-out\".\n", {}, 1)},
         command_line_case{{"-out", "@f"}, parsed("Fatal error: Missing value to command switch \"-out\".\n", {}, 1)},
         command_line_case{{"-out", "%V"}, parsed("Fatal error: Missing value to command switch \"-out\".\n", {}, 1)},
+        command_line_case{{"-out", "-"}, parsed("Fatal error: Missing value to command switch \"-out\".\n", {}, 1)},  // nor a value
         command_line_case{{"-def", "a"}, parsed("Fatal error: Missing value to command switch \"-def\".\n", {}, 1)},
         command_line_case{{"-def", "a", "-x"},
                           parsed("Fatal error: Missing value to command switch \"-def\".\n", {}, 1)},

@@ -130,6 +130,9 @@ nepeek -IMPORT a=b.1 	9	 |
 nepeek -IMPORT a=b.1 -impmake sa	9	sample.dll | filenames
 nepeek -IMPORT a=b.1 @opts.cmd sa	9	sample.dll | filenames
 nepeek prog.exe 	9	 |
+# "-" is standard input, the file.
+nepeek - 	9	 |
+nepeek -IMPORT a=b.1 - 	9	 |
 # Environment variables: only upper-case names can be looked up.
 nepeek %NE_TEST	9	%NE_TEST_OPTS |
 nepeek %ne_te	9	%NE_TEST_OPTS |

@@ -40,10 +40,13 @@ protected:
     }
 
     // Runs the program in the test's directory with `args` (already quoted
-    // for the shell).
-    run_result run(const std::string& args) {
-        std::string command = "cd '" + dir_.string() + "' && " + std::string(NELIST_BINARY) + " " +
-                              args + " >out 2>err </dev/null";
+    // for the shell; a redirection of standard input among them wins),
+    // standard input from /dev/null or from the command `input` through a
+    // pipe.
+    run_result run(const std::string& args, const std::string& input = "") {
+        std::string command = "cd '" + dir_.string() + "' && " +
+                              (input.empty() ? "" : input + " | ") + std::string(NELIST_BINARY) +
+                              (input.empty() ? " </dev/null " : " ") + args + " >out 2>err";
         int raw = std::system(command.c_str());
         return {slurp(dir_ / "out"), slurp(dir_ / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
     }
@@ -85,6 +88,31 @@ TEST_F(BinaryTest, HostErrors) {
     // An empty file is simply not an executable.
     std::string empty = write("empty.exe", {});
     EXPECT_EQ(run(empty), (run_result{"nelist fail: not an executable\n", BANNER, 1}));
+}
+
+TEST_F(BinaryTest, StandardInputFromAFileAndFromAPipe) {
+    auto file = nebuild::ne_builder().dll("DEMO").add_segment(nebuild::code_segment(32))
+                    .fixed_entries(1, {{0x0010}}).resident_name("Entry", 1).build();
+    write("demo.dll", file);
+    io::memory_files files;
+    files.set_standard_input(file);
+    files.add("demo.dll", file);
+    for (const std::string options : {"-", "-EXPORTS -", "-MAGIC - demo.dll"}) {
+        SCOPED_TRACE(options);
+        std::vector<std::string> args;
+        for (std::size_t at = 0; at < options.size();) {
+            std::size_t end = options.find(' ', at);
+            if (end == std::string::npos) end = options.size();
+            args.push_back(options.substr(at, end - at));
+            at = end + 1;
+        }
+        const run_result in_process = run_args(args, files);
+        EXPECT_EQ(run(options + " <demo.dll"), in_process);
+        EXPECT_EQ(run(options, "cat demo.dll"), in_process);
+    }
+    // A pipe that holds no executable, and one that delivers nothing.
+    EXPECT_EQ(run("-MAGIC -", "echo MZ"), (run_result{"MZ -- not a new executable\n", "", 0}));
+    EXPECT_EQ(run("-MAGIC -", "true"), (run_result{"nelist fail: not an executable\n", "", 1}));
 }
 
 TEST_F(BinaryTest, AbsolutePaths) {

@@ -42,8 +42,7 @@ TEST(CommandLine, UsageTriggers) {
         {"-EX"},                  // shorter than any compared prefix
         {"-EXPORTS", "-X"},       // an unknown option after a good one
         {"-NOB", "-NO"},          // "NO" matches neither NOR nor NOB
-        {"-"},                    // nothing after the dash
-        {"/"},
+        {"/"},                    // nothing after the slash ("-" names standard input)
         {"-VER", "file.exe"},     // VERBOSE compares four characters
     };
     for (const auto& args : triggers) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "io/input_file.h"
 #include "tests/builder/ne_builder.h"
 #include "tests/support/run_result.h"
 
@@ -26,6 +27,8 @@ struct named_file {
 
 // Runs nelist with exactly these arguments over these files.
 run_result run_args(std::vector<std::string> args, const std::vector<named_file>& files);
+// The same over `files` as they are, standard input included.
+run_result run_args(std::vector<std::string> args, io::memory_files& files);
 
 // The banner nelist writes to standard error.
 extern const std::string BANNER;

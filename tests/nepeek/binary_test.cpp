@@ -1,0 +1,79 @@
+// The built program, run as a process: what only a process meets, such as
+// standard input from a file or a pipe, writes the same as the in-process
+// runs.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/nepeek/run_nepeek_helper.h"
+
+namespace nepeek_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NepeekBinary : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("nepeek-binary-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void write(const std::string& name, const nebuild::bytes& bytes) {
+        EXPECT_TRUE(nebuild::write_file((dir_ / name).string(), bytes));
+    }
+
+    static std::string slurp(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Runs the program in the test's directory with `args` (quoted for the
+    // shell; a redirection of standard input among them wins), standard
+    // input from /dev/null or from the command `input` through a pipe.
+    run_result run(const std::string& args, const std::string& input = "") {
+        std::string command = "cd '" + dir_.string() + "' && " + (input.empty() ? "" : input + " | ") +
+                              std::string(NEPEEK_BINARY) + (input.empty() ? " </dev/null " : " ") + args +
+                              " >out 2>err";
+        int raw = std::system(command.c_str());
+        return {slurp(dir_ / "out"), slurp(dir_ / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+    }
+
+    fs::path dir_;
+};
+
+nebuild::bytes library() {
+    nebuild::ne_builder b;
+    b.dll("DEMO").resident_name("Init", 1).description("A library").nonresident_name("Work", 2);
+    return b.build();
+}
+
+TEST_F(NepeekBinary, StandardInputFromAFileAndFromAPipe) {
+    write("demo.dll", library());
+    io::memory_files files;
+    files.set_standard_input(library());
+    for (const std::string options : {"", "-resources "}) {
+        SCOPED_TRACE(options);
+        std::vector<std::string> args = {"-"};
+        if (!options.empty()) args.insert(args.begin(), options.substr(0, options.size() - 1));
+        const run_result in_process = run_args(args, files);
+        EXPECT_EQ(in_process.status, 0);
+        EXPECT_EQ(run(options + "- <demo.dll"), in_process);
+        EXPECT_EQ(run(options + "-", "cat demo.dll"), in_process);
+    }
+    EXPECT_EQ(run("-", "printf MZ"), (run_result{BANNER + "Fatal error: Unexpected EOF \"(standard input)\".\n", "", 1}));
+}
+
+}  // namespace
+}  // namespace nepeek_test
