@@ -60,6 +60,8 @@ demo: deps-demo
 	@cd $(BUILD) && release/nelist/nelist -EXPORTS samplelf.dll
 	@echo '==> nepeek samplelf.dll'
 	@cd $(BUILD) && release/nepeek/nepeek samplelf.dll
+	@echo '==> nepeek -impmake samplelf.dll'
+	@cd $(BUILD) && release/nepeek/nepeek -impmake samplelf.dll
 
 test: test-release test-sanitize
 

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cmdline/console.h"
 #include "cmdline/file_names.h"
 #include "neformat/name_table.h"
+#include "nepeek/import_text.h"
 #include "nepeek/names.h"
 
 namespace nepeek {
@@ -47,57 +49,82 @@ std::string five_digits(std::uint16_t ordinal) {
     return digits;
 }
 
-void visit_line(report& run, const cmdline::sym_node* node, int depth) { write_import_line(run, node, depth); }
+// The ordinal and name of a key that write_import_file made for `module`,
+// MODULE.ordinal=name with the ordinal in five digits; none for a key of any
+// other form (those of -IMPORT switches have no '=' after their '.').
+struct collected_key {
+    std::uint16_t ordinal = 0;
+    std::string_view name;
+};
+
+std::optional<collected_key> split_key(std::string_view key, std::string_view module) {
+    constexpr std::size_t DIGITS = 5;
+    const std::size_t digits_at = module.size() + 1;
+    if (!key.starts_with(module) || key.size() < digits_at + DIGITS + 1 || key[module.size()] != '.' ||
+        key[digits_at + DIGITS] != '=') {
+        return std::nullopt;
+    }
+    unsigned ordinal = 0;
+    for (const char c : key.substr(digits_at, DIGITS)) {
+        if (!is_decimal_digit(c)) return std::nullopt;
+        ordinal = ordinal * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (ordinal > 0xFFFF) return std::nullopt;
+    return collected_key{static_cast<std::uint16_t>(ordinal), key.substr(digits_at + DIGITS + 1)};
+}
+
+// What the walk over the tree writes with.
+struct import_file_walk {
+    report& run;
+    std::string_view module;
+};
+
+void visit_line(import_file_walk& walk, const cmdline::sym_node* node, int /*depth*/) {
+    write_import_line(walk.run, walk.module, node);
+}
 
 }  // namespace
 
 void write_import_file(report& run) {
     const std::string module = module_name(run);
 
-    // A resident name stands where a non-resident key has its ordinal, so
-    // these keys are left out of the file unless the name begins with a
-    // digit.
-    for_each_export(run.image.resident_names, [&](const ne::name_table_entry& entry) {
-        const std::string_view name = up_to_nul(entry.name);
-        std::string key = module;
-        key.append(".").append(name).append("=").append(name);
-        collect(run, key);
-    });
-    for_each_export(run.image.nonresident_names, [&](const ne::name_table_entry& entry) {
+    // Both tables give each name its ordinal; a name in both is keyed alike
+    // and so written once.
+    auto collect_entry = [&](const ne::name_table_entry& entry) {
         std::string key = module;
         key.append(".").append(five_digits(entry.ordinal)).append("=").append(up_to_nul(entry.name));
         collect(run, key);
-    });
+    };
+    for_each_export(run.image.resident_names, collect_entry);
+    for_each_export(run.image.nonresident_names, collect_entry);
 
     run.out.str("!\n");
     run.out.str("!       Imports from DLL file ").name(run.exe_name()).str("\n");
     run.out.str("!\n");
     run.out.str("\n");
-    cmdline::sym_walk<report>(run.import_name_tree, &visit_line, run, 0);
+    import_file_walk walk{run, module};
+    cmdline::sym_walk<import_file_walk>(run.import_name_tree, &visit_line, walk, 0);
     run.out.str("\n\n");
 }
 
-void write_import_line(report& run, const cmdline::sym_node* node, int /*depth*/) {
-    const std::string_view key = node->key;
-    const std::size_t dot = key.find('.');
-    if (dot == std::string_view::npos) return;
-    const std::size_t equals = key.find('=', dot + 1);
-    if (equals == std::string_view::npos) return;
-    const std::string_view module = key.substr(0, dot);
-    const std::string_view ordinal_text = key.substr(dot + 1, equals - dot - 1);
-    if (ordinal_text.empty() || !is_decimal_digit(ordinal_text.front())) return;
-
-    // The ordinal is the value of the leading digits, written as those
-    // digits without their leading zeros: a resident name that begins with
-    // a long run of digits must not overflow a number.
-    std::size_t digits = 0;
-    while (digits < ordinal_text.size() && is_decimal_digit(ordinal_text[digits])) ++digits;
-    std::string_view ordinal = ordinal_text.substr(0, digits);
-    while (ordinal.size() > 1 && ordinal.front() == '0') ordinal.remove_prefix(1);
-
-    // The key was split on its stored bytes; the names are written in their
-    // visible form, so a line end in one cannot add a line to the file.
-    run.out.str("-IMPORT ").name(key.substr(equals + 1)).ch('=').name(module).ch('.').str(ordinal).ch('\n');
+void write_import_line(report& run, std::string_view module, const cmdline::sym_node* node) {
+    const std::optional<collected_key> key = split_key(node->key, module);
+    if (!key) return;
+    const std::string ordinal = std::to_string(key->ordinal);
+    // A line that would not read back as this import is a comment, so that
+    // the file still reads back and names no other import.
+    const char* why = nullptr;
+    const std::optional<std::string> symbol = symbol_text(key->name);
+    if (!module_reads_back(module)) {
+        why = " not written: the module name cannot be read back\n";
+    } else if (!symbol || !value_fits_a_word(symbol->size() + 1 + module.size() + 1 + ordinal.size())) {
+        why = " not written: its name cannot be read back\n";
+    }
+    if (why != nullptr) {
+        run.out.str("!       Ordinal ").str(ordinal).str(why);
+        return;
+    }
+    run.out.str("-IMPORT ").str(*symbol).ch('=').name(module).ch('.').str(ordinal).ch('\n');
 }
 
 }  // namespace nepeek

@@ -1,8 +1,12 @@
 // -impmake: the import names file of a DLL, written instead of the report.
-// One "-IMPORT name=MODULE.ordinal" line per name of the non-resident name
-// table, in ordinal order, behind a comment header; the file is read back
-// later as a command file when dumping a program that imports from the DLL.
+// One "-IMPORT name=MODULE.ordinal" line per name of the resident and the
+// non-resident name table (but their first entries, the module name and the
+// description), each with its ordinal, in ordinal order, behind a comment
+// header; the file is read back later as a command file when dumping a
+// program that imports from the DLL, and names the same imports.
 #pragma once
+
+#include <string_view>
 
 #include "cmdline/comtree.h"
 #include "nepeek/report.h"
@@ -14,9 +18,12 @@ namespace nepeek {
 // so a run that ends for want of memory leaves no partial file.
 void write_import_file(report& run);
 
-// The visit routine of the walk over the import_name_tree: writes the line
-// of a node keyed MODULE.ordinal=name whose ordinal text begins with a digit,
-// and nothing for any other node. The depth is not used.
-void write_import_line(report& run, const cmdline::sym_node* node, int depth);
+// The line of one node of the import_name_tree, as the walk over the tree
+// writes it: a node keyed MODULE.ordinal=name for `module` with the ordinal
+// in five digits, as write_import_file keys them, gives the line of that
+// name; any other node gives nothing. A name is written with the backslashes
+// that the symbol rules read. Where no escape makes the line read back as
+// the same import (see import_text.h), a comment line stands in its place.
+void write_import_line(report& run, std::string_view module, const cmdline::sym_node* node);
 
 }  // namespace nepeek

@@ -41,7 +41,8 @@ bytes sample_program() {
     return b.build();
 }
 
-// Its exports are all in the resident name table, as in such libraries.
+// Its exports are all in the resident name table, as in such libraries; one
+// of them begins with a digit.
 bytes sample_lfanew_dll() {
     ne_builder b;
     b.dll("SAMPLELF").description("Sample library with e_lfarlc 0").flags(0x0002 | 0x0020);
@@ -51,8 +52,8 @@ bytes sample_lfanew_dll() {
     b.add_segment(code);
     b.add_segment(data_segment(0x10));
     b.autodata(2).start(1, 0x0000);
-    b.fixed_entries(1, {{0x0000}, {0x0008}});
-    b.resident_name("WEP", 1).resident_name("LfOpen", 2);
+    b.fixed_entries(1, {{0x0000}, {0x0008}, {0x0018}});
+    b.resident_name("WEP", 1).resident_name("LfOpen", 2).resident_name("3DFXInit", 3);
     b.dos([](dos_header& d) {
         d.e_lfarlc = 0;
         d.e_cp = 0;

@@ -2,12 +2,14 @@
 // @file when a program that imports from the DLL is dumped.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cmdline/comtree.h"
 #include "cmdline/session.h"
+#include "io/visible_text.h"
 #include "nepeek/import_file.h"
 #include "nepeek/report.h"
 #include "tests/nepeek/run_nepeek_helper.h"
@@ -29,6 +31,11 @@ std::string import_file(const std::string& file_name, const std::string& lines) 
 
 run_result written(const std::string& text) { return {text, "", 0}; }
 
+// The comment line that stands for a name no line can give back.
+std::string not_written(unsigned ordinal) {
+    return "!       Ordinal " + std::to_string(ordinal) + " not written: its name cannot be read back\n";
+}
+
 // A DLL whose module name is MyDll, with the description every
 // non-resident table begins with.
 ne_builder my_dll() {
@@ -37,11 +44,12 @@ ne_builder my_dll() {
     return b;
 }
 
-TEST(ImportFile, NonResidentNamesInOrdinalOrder) {
+TEST(ImportFile, NamesOfBothTablesInOrdinalOrder) {
     ne_builder b = my_dll();
     b.resident_name("InitLib", 1)
-        .resident_name("3dFunc", 3)     // begins with a digit: its digits stand for an ordinal
-        .resident_name("0042nd", 4)     // leading zeros go
+        .resident_name("3dFunc", 3)     // begins with a digit: written with a backslash
+        .resident_name("0042nd", 4)
+        .resident_name("DoWork", 12)    // in both tables: written once
         .nonresident_name("DoWork", 12)
         .nonresident_name("Init", 2)
         .nonresident_name("beta", 7)
@@ -51,40 +59,38 @@ TEST(ImportFile, NonResidentNamesInOrdinalOrder) {
         .nonresident_name("Hundred", 100)
         .nonresident_name("NinetyNine", 99)
         .nonresident_name("Zero", 0);
-    // Lines follow the keys' text order, so a resident name's digits take
-    // their place among the five-digit ordinals as text: 0042nd after 00100,
-    // 3dFunc before 65535.
     EXPECT_EQ(peek(b.build(), {"-impmake"}, "MYDLL.DLL"),
               written(import_file("MYDLL.DLL",
                                   "-IMPORT Zero=MYDLL.0\n"
+                                  "-IMPORT InitLib=MYDLL.1\n"
                                   "-IMPORT Init=MYDLL.2\n"
+                                  "-IMPORT \\3dFunc=MYDLL.3\n"
+                                  "-IMPORT \\0042nd=MYDLL.4\n"
                                   "-IMPORT Alpha=MYDLL.7\n"
                                   "-IMPORT beta=MYDLL.7\n"
                                   "-IMPORT DoWork=MYDLL.12\n"
                                   "-IMPORT NinetyNine=MYDLL.99\n"
                                   "-IMPORT Hundred=MYDLL.100\n"
-                                  "-IMPORT 0042nd=MYDLL.42\n"
-                                  "-IMPORT 3dFunc=MYDLL.3\n"
                                   "-IMPORT Last=MYDLL.65535\n")));
 }
 
-TEST(ImportFile, OnlyTheHeaderWithoutNonResidentNames) {
+TEST(ImportFile, OnlyTheHeaderWithoutNames) {
     struct case_ {
         const char* what;
         ne_builder dll;
+        std::string lines;
     };
     ne_builder no_table;
     no_table.dll("MyDll").add_segment(code_segment(16)).resident_name("InitLib", 1);
     ne_builder description_only = my_dll();
-    description_only.resident_name("InitLib", 1);
     ne_builder empty_table = my_dll();
     empty_table.nonresident_table_bytes({0});
 
-    for (const case_& c : {case_{"no non-resident table", no_table},
-                           case_{"only the description", description_only},
-                           case_{"only the zero byte", empty_table}}) {
+    for (const case_& c : {case_{"no non-resident table", no_table, "-IMPORT InitLib=MYDLL.1\n"},
+                           case_{"only the module name and the description", description_only, ""},
+                           case_{"only the zero byte", empty_table, ""}}) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(peek(c.dll.build(), {"-impmake"}, "MYDLL.DLL"), written(import_file("MYDLL.DLL", "")));
+        EXPECT_EQ(peek(c.dll.build(), {"-impmake"}, "MYDLL.DLL"), written(import_file("MYDLL.DLL", c.lines)));
     }
 }
 
@@ -113,7 +119,7 @@ TEST(ImportFile, NamesAreTextsUpToAZeroByte) {
     ne_builder b = my_dll();
     b.nonresident_name(std::string("Ab\0cd", 5), 5).nonresident_name(std::string("\0x", 2), 6);
     EXPECT_EQ(peek(b.build(), {"-impmake"}, "MYDLL.DLL"),
-              written(import_file("MYDLL.DLL", "-IMPORT Ab=MYDLL.5\n-IMPORT =MYDLL.6\n")));
+              written(import_file("MYDLL.DLL", "-IMPORT Ab=MYDLL.5\n" + not_written(6))));
 }
 
 TEST(ImportFile, NonResidentTableCutShortEndsWithItsLastWholeEntry) {
@@ -198,7 +204,7 @@ TEST_F(import_file_direct, OutOfMemoryWritesNoPartOfTheFile) {
     EXPECT_TRUE(ended);
 }
 
-TEST_F(import_file_direct, LineOnlyForAKeyWithAnOrdinalBeforeItsEqualsSign) {
+TEST_F(import_file_direct, LineOnlyForAKeyOfTheModuleWithFiveDigitsBeforeItsEqualsSign) {
     struct line_case {
         std::string key;
         std::string line;
@@ -206,20 +212,24 @@ TEST_F(import_file_direct, LineOnlyForAKeyWithAnOrdinalBeforeItsEqualsSign) {
     const std::vector<line_case> cases = {
         {"MYDLL.00012=DoWork", "-IMPORT DoWork=MYDLL.12\n"},
         {"MYDLL.00000=Zero", "-IMPORT Zero=MYDLL.0\n"},
-        {"M.7=a=b", "-IMPORT a=b=M.7\n"},
-        {"M.12ab=12ab", "-IMPORT 12ab=M.12\n"},
-        // The value of the digits, however many there are.
-        {"M.000099999999999999999999x=y", "-IMPORT y=M.99999999999999999999\n"},
+        {"MYDLL.65535=Last", "-IMPORT Last=MYDLL.65535\n"},
+        {"MYDLL.00012=12ab", "-IMPORT \\12ab=MYDLL.12\n"},
+        {"MYDLL.00007=a=b", not_written(7)},
         {"MYDLL.5", ""},            // a name given with -IMPORT
         {"MYDLL", ""},
-        {"MY=DLL.5", ""},           // the '=' must follow the '.'
-        {"M.Name=Name", ""},
-        {"M.=x", ""},
+        {"MY=DLL.5", ""},
+        {"MYDLL.Name=Name", ""},
+        {"MYDLL.=x", ""},
+        {"MYDLL.0012=x", ""},       // four digits
+        {"MYDLL.000123=x", ""},     // six
+        {"MYDLL.0001a=x", ""},
+        {"MYDLL00012=x", ""},
+        {"OTHER.00012=x", ""},      // not the module's
     };
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.key);
         out.str("");
-        nepeek::write_import_line(run, &cmdline::sym_make_node(run.session, c.key), 0);
+        nepeek::write_import_line(run, "MYDLL", &cmdline::sym_make_node(run.session, c.key));
         run.out.flush();
         EXPECT_EQ(out.str(), c.line);
     }
@@ -279,7 +289,8 @@ TEST(ImportFile, RoundTripNamesTheProgramsOrdinalImports) {
         SCOPED_TRACE(c.argument);
         io::memory_files files;
         EXPECT_EQ(make_import_file(b.build(), files, c.saved_as),
-                  import_file("MYDLL.DLL", "-IMPORT Init=MYDLL.2\n-IMPORT DoWork=MYDLL.12\n"));
+                  import_file("MYDLL.DLL",
+                              "-IMPORT InitLib=MYDLL.1\n-IMPORT Init=MYDLL.2\n-IMPORT DoWork=MYDLL.12\n"));
         files.add("hello.exe", importing_program());
         EXPECT_EQ(run_args({c.argument, "hello.exe"}, files),
                   written(program_report("   DoWork (MYDLL.12)\n"
@@ -308,12 +319,23 @@ TEST(ImportFile, RoundTripWithTheLongestModuleALineHolds) {
               written(program_report("   Init (" + module + ".2)\n", "   " + module + "\n")));
 }
 
-// A name in the DLL that the symbol rules refuse is written unchanged; the
-// command-file rules then decide what reading the line back does.
+// A program that imports ordinal 5 of MYDLL alone.
+bytes importing_ordinal_5() {
+    ne_builder b;
+    b.program("HELLO").exetyp(2).autodata(2).start(1, 0x10).module_ref("MYDLL");
+    b.add_segment(code_segment(32).reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, 1, 5)));
+    b.add_segment(data_segment(16));
+    return b.build();
+}
+
+// A name that the symbol rules refuse as it stands is written with the
+// backslashes they read, and read back it names the import; a name that no
+// escape brings through a command file gets a comment line, so the file
+// still reads back and names nothing else.
 struct written_name_case {
     const char* what;
     std::string name;
-    run_result report;
+    std::optional<std::string> written;  // the symbol as written; none for the comment
 };
 
 void PrintTo(const written_name_case& c, std::ostream* os) { *os << c.what; }
@@ -325,71 +347,108 @@ TEST_P(written_names, ReadBack) {
     ne_builder b = my_dll();
     b.nonresident_name(c.name, 5);
     io::memory_files files;
-    EXPECT_EQ(make_import_file(b.build(), files, "MYDLL.IMP"),
-              import_file("MYDLL.DLL", "-IMPORT " + c.name + "=MYDLL.5\n"));
-    files.add("hello.exe", importing_program());
-    EXPECT_EQ(run_args({"@MYDLL.IMP", "hello.exe"}, files), c.report);
+    const std::string line = c.written ? "-IMPORT " + *c.written + "=MYDLL.5\n" : not_written(5);
+    EXPECT_EQ(make_import_file(b.build(), files, "MYDLL.IMP"), import_file("MYDLL.DLL", line));
+    files.add("hello.exe", importing_ordinal_5());
+    const std::string shown = c.written ? io::visible(c.name) + " (MYDLL.5)" : "MYDLL.5";
+    EXPECT_EQ(run_args({"@MYDLL.IMP", "hello.exe"}, files),
+              written(program_report("   " + shown + "\n", "   MYDLL\n")));
 }
 
-const std::string UNNAMED = "   GETVERSION (KERNEL.3)\n   MYDLL.12\n   MYDLL.2\n";
-const std::string NOT_NAMED = program_report(UNNAMED + "   MYDLL.5\n");
-const std::string UNNAMED_BUT_12 = "   GETVERSION (KERNEL.3)\n   MYDLL.2\n";
-
-run_result failed(const std::string& message, const std::string& info) {
-    return {message + "Info: Error" + info + " on line 5 of file \"MYDLL.IMP\".\n", "", 1};
-}
-
-const std::string longest_name(246, 'n');  // the line's token is then 254 characters
-const std::string name_too_long(247, 'n');
+const std::string longest_name(246, 'n');  // the line's word is then 254 characters
+const std::string dots(123, '.');          // 246 characters with their backslashes
 
 INSTANTIATE_TEST_SUITE_P(
     ImportFile, written_names,
     ::testing::Values(
-        written_name_case{"a '.'", "My.Func",
-                          failed("Fatal error: Invalid symbol \"My.Func\".\n", " in switch \"-IMPORT\"")},
-        written_name_case{"a leading digit", "9lives",
-                          failed("Fatal error: Invalid symbol \"9lives\".\n", " in switch \"-IMPORT\"")},
-        written_name_case{"a leading '!'", "!bang", written(NOT_NAMED)},
-        written_name_case{"a leading '%'", "%ENVNAME", written(NOT_NAMED)},
-        // Split at the first '=': symbol a for the module b=MYDLL.
-        written_name_case{"an '='", "a=b", written(NOT_NAMED)},
-        written_name_case{"a backslash", "a\\b", written(program_report("   ab (MYDLL.5)\n" + UNNAMED))},
-        // The first '=' ends the symbol before its escapes are read.
-        written_name_case{"a final backslash", "ab\\",
-                          failed("Fatal error: Invalid symbol \"ab\\\".\n", " in switch \"-IMPORT\"")},
-        // With a '.' after the '=', the module ends there and the rest of
-        // the line's value is read as the ordinal text.
-        written_name_case{"an '=' and then a '.'", "a=b.c",
-                          failed("Fatal error: Invalid symbol \"c=MYDLL.5\".\n", " in switch \"-IMPORT\"")},
-        written_name_case{"an '=' and then a '.' and a digit", "a=b.5",
-                          failed("Fatal error: Bad number specified on command line \"5=MYDLL.5\".\n"
-                                 "Fatal error: Invalid ordinal \"5=MYDLL.5\".\n",
-                                 " in switch \"-IMPORT\"")},
-        written_name_case{"a blank", "a b",
-                          failed("Fatal error: Missing '=' in -IMPORT switch \"a\".\n", " in switch \"-IMPORT\"")},
-        written_name_case{"a '!' inside", "a!b",
-                          failed("Fatal error: Missing '=' in -IMPORT switch \"a\".\n", " in switch \"-IMPORT\"")},
-        written_name_case{"a leading '-'", "-x",
-                          failed("Fatal error: Unknown command switch \"-x=MYDLL.5\".\n", " in switch \"-x=MYDLL.5\"")},
-        written_name_case{"a leading '@'", "@f",
-                          failed("Fatal error: Cannot open command file \"f=MYDLL.5\".\n", "")},
-        written_name_case{"the longest name", longest_name,
-                          written(program_report(UNNAMED + "   " + longest_name + " (MYDLL.5)\n"))},
-        written_name_case{"a name too long", name_too_long,
-                          run_result{"Fatal error: Command too long \"" +
-                                         (name_too_long + "=MYDLL.5\n").substr(0, 255) + "\".\n",
-                                     "", 1}}));
+        written_name_case{"a plain name", "Do_Work$2?", "Do_Work$2?"},
+        written_name_case{"a '.'", "My.Func", "My\\.Func"},
+        written_name_case{"a leading digit", "9lives", "\\9lives"},
+        written_name_case{"a leading '@'", "@f", "\\@f"},
+        written_name_case{"a later '@'", "f@4", "f@4"},
+        written_name_case{"a leading '-'", "-x", "\\-x"},
+        written_name_case{"a leading '%'", "%ENVNAME", "\\%ENVNAME"},
+        written_name_case{"a backslash", "a\\b", "a\\\\b"},
+        written_name_case{"a final backslash", "ab\\", "ab\\\\"},
+        written_name_case{"a '*'", "a*b", "a\\*b"},
+        written_name_case{"a byte from 0x80 up", "Caf\xe9", "Caf\\\xe9"},
+        written_name_case{"the longest name", longest_name, longest_name},
+        written_name_case{"the most escapes", dots, [] {
+                              std::string escaped;
+                              for (char c : dots) escaped += std::string("\\") + c;
+                              return escaped;
+                          }()},
+        written_name_case{"an '='", "a=b", std::nullopt},
+        written_name_case{"an '=' and then a '.'", "a=b.5", std::nullopt},
+        written_name_case{"a blank", "a b", std::nullopt},
+        written_name_case{"a '!' inside", "a!b", std::nullopt},
+        written_name_case{"a leading '!'", "!bang", std::nullopt},
+        written_name_case{"a tab", "a\tb", std::nullopt},
+        written_name_case{"a control character", "a\x01" "b", std::nullopt},
+        written_name_case{"a name too long", longest_name + "n", std::nullopt},
+        written_name_case{"too long with its backslashes", dots + ".", std::nullopt}));
 
-TEST(ImportFile, WrittenNameWithALeadingPercentSignNamesAVariable) {
-    ne_builder b = my_dll();
-    b.nonresident_name("%ENVNAME", 5);
+// Names in both tables, a digit-led resident name, names that need escapes
+// and one name in both tables make one file, and read back it names every
+// import of a program that calls them by ordinal.
+TEST(ImportFile, RoundTripOfNamesFromBothTables) {
+    ne_builder dll = my_dll();
+    dll.resident_name("Open", 1).resident_name("3DFX", 2).resident_name("Both", 3);
+    dll.nonresident_name("Both", 3).nonresident_name("My.Close", 4).nonresident_name("@Query", 5);
+    dll.nonresident_name("a=b", 6);
     io::memory_files files;
-    make_import_file(b.build(), files, "MYDLL.IMP");
-    files.add("hello.exe", importing_program());
-    // The variable's name is the rest of the token, upper-cased.
-    const environment env = {{"ENVNAME=MYDLL.5", "-IMPORT FromEnv=MYDLL.12"}};
-    EXPECT_EQ(run_args({"@MYDLL.IMP", "hello.exe"}, files, env),
-              written(program_report("   FromEnv (MYDLL.12)\n" + UNNAMED_BUT_12 + "   MYDLL.5\n")));
+    EXPECT_EQ(make_import_file(dll.build(), files, "MYDLL.IMP"),
+              import_file("MYDLL.DLL",
+                          "-IMPORT Open=MYDLL.1\n"
+                          "-IMPORT \\3DFX=MYDLL.2\n"
+                          "-IMPORT Both=MYDLL.3\n"
+                          "-IMPORT My\\.Close=MYDLL.4\n"
+                          "-IMPORT \\@Query=MYDLL.5\n" +
+                              not_written(6)));
+
+    ne_builder program;
+    program.program("HELLO").exetyp(2).autodata(2).start(1, 0x10).module_ref("MYDLL");
+    segment code = code_segment(32);
+    for (std::uint16_t ordinal = 1; ordinal <= 6; ++ordinal) {
+        code.reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, static_cast<std::uint16_t>(4 * ordinal), 1, ordinal));
+    }
+    program.add_segment(code).add_segment(data_segment(16));
+    files.add("hello.exe", program.build());
+    EXPECT_EQ(run_args({"@MYDLL.IMP", "hello.exe"}, files),
+              written(program_report("   3DFX (MYDLL.2)\n"
+                                     "   @Query (MYDLL.5)\n"
+                                     "   Both (MYDLL.3)\n"
+                                     "   My.Close (MYDLL.4)\n"
+                                     "   MYDLL.6\n"
+                                     "   Open (MYDLL.1)\n",
+                                     "   MYDLL\n")));
+}
+
+// A module name that a line cannot hold as written: each name gets the
+// comment line, and reading the file back names nothing.
+TEST(ImportFile, ModuleNameThatCannotBeReadBack) {
+    for (const std::string module : {"MY.DLL", "MY DLL", "MY*DLL", "MYDLL\\", "MY!DLL", "MY\tDLL"}) {
+        SCOPED_TRACE(module);
+        ne_builder dll;
+        dll.dll(module).add_segment(code_segment(16)).description("My DLL").resident_name("Open", 1);
+        dll.nonresident_name("Close", 2);
+        const std::string comment = " not written: the module name cannot be read back\n";
+        io::memory_files files;
+        EXPECT_EQ(make_import_file(dll.build(), files, "MYDLL.IMP"),
+                  import_file("MYDLL.DLL", "!       Ordinal 1" + comment + "!       Ordinal 2" + comment));
+        files.add("hello.exe", importing_ordinal_5());
+        EXPECT_EQ(run_args({"@MYDLL.IMP", "hello.exe"}, files),
+                  written(program_report("   MYDLL.5\n", "   MYDLL\n")));
+    }
+    // An '=' and a final '*' stay: the value's first '=' is the one before
+    // the module, and the module is kept as written.
+    for (const std::string module : {"MY=DLL", "MYDLL*"}) {
+        SCOPED_TRACE(module);
+        ne_builder dll;
+        dll.dll(module).add_segment(code_segment(16)).description("My DLL").resident_name("Open", 1);
+        EXPECT_EQ(peek(dll.build(), {"-impmake"}, "MYDLL.DLL"),
+                  written(import_file("MYDLL.DLL", "-IMPORT Open=" + module + ".1\n")));
+    }
 }
 
 TEST(ImportFile, ThousandsOfNamesMakeAFileThatReadsBack) {

@@ -1,8 +1,9 @@
-// Names that hold control characters: every section of the report, the lines
-// of an import names file and the messages that name the file write them in
-// the caret form, so a report keeps exactly the lines that plain names give
-// it, while the trees still sort and merge on the stored bytes and the file
-// is opened by the name as it was given.
+// Names that hold control characters: every section of the report and the
+// messages that name the file write them in the caret form, and an import
+// names file, which could not read such a name back, gives it a comment line
+// in its place; so a report and a file keep exactly the lines that plain
+// names give them, while the trees still sort and merge on the stored bytes
+// and the file is opened by the name as it was given.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -84,9 +85,9 @@ std::string full_report(const dll_names& shown) {
                                shown.user_symbol + " (" + shown.import_module + ".7)\n");
 }
 
-std::string import_names_file(const dll_names& shown) {
-    return "!\n!       Imports from DLL file " + shown.file + "\n!\n\n-IMPORT " + shown.nonresident + "=" +
-           shown.module + ".2\n\n\n";
+// The import names file of dll_with(), given its two lines.
+std::string import_names_file(const dll_names& shown, const std::string& lines) {
+    return "!\n!       Imports from DLL file " + shown.file + "\n!\n\n" + lines + "\n\n";
 }
 
 TEST(VisibleNames, EverySectionWritesControlCharactersInCaretForm) {
@@ -94,18 +95,24 @@ TEST(VisibleNames, EverySectionWritesControlCharactersInCaretForm) {
         const char* what;
         dll_names stored;
         dll_names shown;
+        // A name or module with a control character cannot be read back
+        // from an import names file: its line is a comment.
+        std::string import_lines;
     };
     const std::vector<names_case> cases = {
         {"plain names, written as they are",
          {"test.dll", "", "MyLib", "Resident", "NonResident", "mydll", "GetThing", "UserName", "040904E4",
           "Comments", "Some text"},
          {"test.dll", "test", "MYLIB", "Resident", "NonResident", "mydll", "GetThing", "UserName", "040904E4",
-          "Comments", "Some text"}},
+          "Comments", "Some text"},
+         "-IMPORT Resident=MYLIB.1\n-IMPORT NonResident=MYLIB.2\n"},
         {"names with a line end, a tab, an escape sequence, 0x7F and a high byte",
          {"te\x1b[2Jst.dll", "", "My\nLib", "Res\x7f" "dent", "Caf\xe9\tResident", "my\x1b[1mdll", "Get\nThing",
           "Us\\\ter\\\x7f", "0409\r4E4", "Comm\x01nts", "Some\ttext"},
          {"te^[[2Jst.dll", "te^[[2Jst", "MY^JLIB", "Res^?dent", "Caf\xe9^IResident", "my^[[1mdll", "Get^JThing",
-          "Us^Ier^?", "0409^M4E4", "Comm^Ants", "Some^Itext"}},
+          "Us^Ier^?", "0409^M4E4", "Comm^Ants", "Some^Itext"},
+         "!       Ordinal 1 not written: the module name cannot be read back\n"
+         "!       Ordinal 2 not written: the module name cannot be read back\n"},
     };
     const dll_names& plain = cases[0].stored;
     io::memory_files plain_files;
@@ -117,7 +124,7 @@ TEST(VisibleNames, EverySectionWritesControlCharactersInCaretForm) {
         const run_result report = run_args(arguments(c.stored, {"-resources"}), files);
         EXPECT_EQ(report, (run_result{full_report(c.shown), "", 0}));
         const run_result made = run_args(arguments(c.stored, {"-impmake"}), files);
-        EXPECT_EQ(made, (run_result{import_names_file(c.shown), "", 0}));
+        EXPECT_EQ(made, (run_result{import_names_file(c.shown, c.import_lines), "", 0}));
 
         // As many lines as plain names give.
         EXPECT_EQ(line_count(report.out), line_count(run_args(arguments(plain, {"-resources"}), plain_files).out));
@@ -137,8 +144,8 @@ TEST(VisibleNames, ForgedExportLineStaysOneLine) {
                           "", 0}));
     EXPECT_EQ(peek(dll, {"-impmake"}, "test.dll"),
               (run_result{"!\n!       Imports from DLL file test.dll\n!\n\n"
-                          "-IMPORT Good^J; forged . 1^IEvil=MOD.1\n"
-                          "-IMPORT Good^J-IMPORT Forged=MOD.1^IEvil=MOD.2\n\n\n",
+                          "!       Ordinal 1 not written: its name cannot be read back\n"
+                          "!       Ordinal 2 not written: its name cannot be read back\n\n\n",
                           "", 0}));
 }
 
@@ -190,7 +197,8 @@ TEST(VisibleNames, TreesSortAndMergeOnTheStoredBytes) {
     dll.nonresident_name("Name\t", 3).nonresident_name("Name^I", 3).nonresident_name("NAME\t", 3);
     EXPECT_EQ(peek(dll.build(), {"-impmake"}, "MYDLL.DLL"),
               (run_result{"!\n!       Imports from DLL file MYDLL.DLL\n!\n\n"
-                          "-IMPORT Name^I=MYDLL.3\n-IMPORT Name^I=MYDLL.3\n\n\n",
+                          "!       Ordinal 3 not written: its name cannot be read back\n"
+                          "-IMPORT Name\\^I=MYDLL.3\n\n\n",
                           "", 0}));
 }
 
