@@ -19,12 +19,16 @@ std::string_view signature_text(std::uint16_t signature) {
 void check_file_type(listing& run) {
     switch (run.ne_hdr.ne_magic) {
     case ne::NE_SIGNATURE:
-        if (run.ne_hdr.ne_cseg == 0) run.fail(4, "No CODE/DATA; use MIRTLE to examine this file");
+        if (run.ne_hdr.ne_cseg == 0) {
+            run.fail(4, "No CODE/DATA; -RESOURCES lists its resources, -DESCRIPTION its description");
+        }
         return;
-    case ne::LE_SIGNATURE: run.fail(2, "Use QUORLE to examine this file");
-    case ne::W3_SIGNATURE: run.fail(3, "Use ZANTHE to examine this file");
+    case ne::LE_SIGNATURE:
+        run.fail(2, "LE -- a linear executable (Windows VxD); nelist lists segmented (NE) files only");
+    case ne::W3_SIGNATURE:
+        run.fail(3, "W3 -- a collection of LE files (WIN386); nelist lists segmented (NE) files only");
     case ne::PE_SIGNATURE:
-        run.fail(1, "use COFF -DUMP to examine this NT portable executable (PE)");
+        run.fail(1, "PE -- a Win32 portable executable; nelist lists segmented (NE) files only");
     case ne::LX_SIGNATURE:
         run.fail(1, "sorry, this is an OS/2 2.0 linear executable, not a segmented executable");
     default: run.fail(1, "not a segmented (new) executable");

@@ -79,10 +79,12 @@ TEST(FileType, TypeCheckRows) {
         std::string message;
     };
     const std::vector<row> rows = {
-        {with_signature(0x454E, 0), 4, "No CODE/DATA; use MIRTLE to examine this file"},
-        {with_signature(0x454C), 2, "Use QUORLE to examine this file"},
-        {with_signature(0x3357), 3, "Use ZANTHE to examine this file"},
-        {with_signature(0x4550), 1, "use COFF -DUMP to examine this NT portable executable (PE)"},
+        {with_signature(0x454E, 0), 4,
+         "No CODE/DATA; -RESOURCES lists its resources, -DESCRIPTION its description"},
+        {with_signature(0x454C), 2, "LE -- a linear executable (Windows VxD); nelist lists segmented (NE) files only"},
+        {with_signature(0x3357), 3,
+         "W3 -- a collection of LE files (WIN386); nelist lists segmented (NE) files only"},
+        {with_signature(0x4550), 1, "PE -- a Win32 portable executable; nelist lists segmented (NE) files only"},
         {with_signature(0x584C), 1,
          "sorry, this is an OS/2 2.0 linear executable, not a segmented executable"},
         {with_signature(0x1234), 1, "not a segmented (new) executable"},

@@ -32,9 +32,11 @@ TEST(Resources, FontWithoutSegmentsIsListed) {
                                                     resource_line("FONT", "#1", at[1], 0xa0, 0x1c30) +
                                                     resource_line("FONT", "#2", at[2], 0xa0, 0x1c30)),
                           BANNER, 0}));
-    // Without the option the file is refused as before.
+    // Without the option the file is refused, with the modes that read it.
     EXPECT_EQ(list(font.file, {}, "sample.fon"),
-              (run_result{"nelist fail: No CODE/DATA; use MIRTLE to examine this file\n", BANNER, 4}));
+              (run_result{"nelist fail: No CODE/DATA; -RESOURCES lists its resources, -DESCRIPTION its "
+                          "description\n",
+                          BANNER, 4}));
 }
 
 TEST(Resources, DllWithAVersionResource) {
@@ -145,7 +147,10 @@ TEST(Resources, NoEffectInTheOtherModes) {
             EXPECT_EQ(list(file, {mode, "-RES"}), alone);
         }
     }
-    EXPECT_EQ(list(le.build(), {"-RES"}), (run_result{"nelist fail: Use QUORLE to examine this file\n", BANNER, 2}));
+    EXPECT_EQ(list(le.build(), {"-RES"}),
+              (run_result{"nelist fail: LE -- a linear executable (Windows VxD); nelist lists segmented (NE) "
+                          "files only\n",
+                          BANNER, 2}));
 }
 
 TEST(Resources, OptionSpellings) {
