@@ -77,9 +77,11 @@ int dump_file(listing& run) {
         run.end_run(0);
     }
     // A module of resources alone, such as a font, has no segments; its
-    // resources are listed all the same.
+    // resources are listed all the same, and -DESCRIPTION and -EXPORTS,
+    // which read the name tables only, work on it as on any other.
     const bool resources = lists_resources(run.options);
-    if (!run.options.assume_ne && !(resources && run.ne_hdr.ne_magic == ne::NE_SIGNATURE)) {
+    const bool names_only = run.options.desc_only || !run.options.full_listing;
+    if (!run.options.assume_ne && !((resources || names_only) && run.ne_hdr.ne_magic == ne::NE_SIGNATURE)) {
         check_file_type(run);
     }
     run.align_unit = compute_align_unit(run.ne_hdr.ne_align);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "neformat/signatures.h"
+#include "tests/builder/resource_builder.h"
 #include "tests/nelist/listing_text.h"
 #include "tests/nelist/run_nelist_helper.h"
 
@@ -79,8 +80,6 @@ TEST(FileType, TypeCheckRows) {
         std::string message;
     };
     const std::vector<row> rows = {
-        {with_signature(0x454E, 0), 4,
-         "No CODE/DATA; -RESOURCES lists its resources, -DESCRIPTION its description"},
         {with_signature(0x454C), 2, "LE -- a linear executable (Windows VxD); nelist lists segmented (NE) files only"},
         {with_signature(0x3357), 3,
          "W3 -- a collection of LE files (WIN386); nelist lists segmented (NE) files only"},
@@ -102,6 +101,32 @@ TEST(FileType, TypeCheckRows) {
         EXPECT_EQ(list(r.file, {"-DESCRIPTION"}), (run_result{"", "", r.status}));
         EXPECT_EQ(list(r.file, {"-EXPORTS"}), (run_result{"", BANNER, r.status}));
     }
+}
+
+// A module of resources alone, such as a font, has no segments: the listing
+// refuses it and says which modes read it, and those that read the name
+// tables only work on it as on any other file.
+TEST(FileType, FileWithoutSegments) {
+    ne_builder font = font_file("VGASYS", {{1, "System", 10, 16}});
+    // Fonts seldom export an entry; this one shows the export lines too.
+    font.resident_name("FontExport", 1).fixed_entries(1, {{0x0000}});
+    const bytes file = font.build();
+    const std::string refused =
+        "nelist fail: No CODE/DATA; -RESOURCES lists its resources, -DESCRIPTION its description\n";
+    EXPECT_EQ(list(file, {}, "vgasys.fon"), (run_result{refused, BANNER, 4}));
+    EXPECT_EQ(list(file, {"-NORELOC"}, "vgasys.fon"), (run_result{refused, BANNER, 4}));
+    EXPECT_EQ(list(file, {"-DESCRIPTION"}, "vgasys.fon"),
+              (run_result{"vgasys.fon\nFONTRES 100,96,96 : System 10\n\n", "", 0}));
+    EXPECT_EQ(list(file, {"-EXPORTS"}, "vgasys.fon"),
+              (run_result{";\n; vgasys.fon\n; \"FONTRES 100,96,96 : System 10\"\n;\nVGASYS . 1\tFontExport\n", BANNER,
+                          0}));
+    EXPECT_EQ(list(file, {"-MAGIC"}, "vgasys.fon"), (run_result{"NE -- New (Segmented) Executable\n", "", 0}));
+
+    // A program without segments has no export lines, as any program.
+    const bytes program = with_signature(0x454E, 0);
+    EXPECT_EQ(list(program), (run_result{refused, BANNER, 4}));
+    EXPECT_EQ(list(program, {"-EXPORTS"}), (run_result{"", BANNER, 1}));
+    EXPECT_EQ(list(program, {"-DESCRIPTION"}), (run_result{"", "", 0}));
 }
 
 TEST(FileType, ExportsOfProgramWriteNothing) {
