@@ -35,6 +35,16 @@ const char* switch_name(const switch_entry& row) {
         row);
 }
 
+// A token longer than TOKEN_MAX, which only the command line delivers, is
+// refused unless it is a file name: "Command too long" with its first
+// TOKEN_MAX characters, as every other source refuses one.
+bool refused_as_too_long(session& run, token_buffer& token) {
+    if (strnlen(token.data(), TOKEN_MAX + 1) <= TOKEN_MAX) return false;
+    token[TOKEN_MAX] = '\0';
+    cmd_error(run, "Command too long", token.data());
+    return true;
+}
+
 int missing_value(session& run) {
     cmd_error(run, "Missing value to command switch", run.current_token.data());
     return 1;
@@ -72,13 +82,15 @@ struct parse_loop {
 
     int take(const list_switch& row) {
         for (;;) {
-            const token_status status = read_token(run, reader, value1);
+            // The token that ends the list may be a file name after '@'.
+            const token_status status = read_token(run, reader, value1, ARGUMENT_MAX);
             if (status == token_status::failed) return 1;
             if (status == token_status::end) return 0;
             if (begins_source_item(value1.data())) {
                 push_back(value1);
                 return 0;
             }
+            if (refused_as_too_long(run, value1)) return 1;
             if (row.handler(run, value1.data()) != 0) return 1;
         }
     }
@@ -158,16 +170,18 @@ struct parse_loop {
         for (;;) {
             run.current_switch = nullptr;
             if (!pushed_back) {
-                const token_status status = read_token(run, reader, run.current_token);
+                const token_status status = read_token(run, reader, run.current_token, ARGUMENT_MAX);
                 if (status == token_status::end) return 0;
                 if (status == token_status::failed) return 1;
             }
             pushed_back = false;
 
             const char first = run.current_token[0];
-            int result;
             // A lone '-' is no switch: it names standard input as a file.
-            if (first == '-' && run.current_token[1] != '\0') {
+            const bool is_switch = first == '-' && run.current_token[1] != '\0';
+            if ((is_switch || first == ENV_CHAR) && refused_as_too_long(run, run.current_token)) return 1;
+            int result;
+            if (is_switch) {
                 result = handle_switch();
             } else if (first == '@' || first == ENV_CHAR) {
                 result = handle_nested_source();
@@ -239,11 +253,13 @@ bool match_switch_name(const char* pattern, const char* text) {
 
 value_handler file_name_handler(std::span<char> name, const char* default_extension) {
     return [name, default_extension](session& run, const char* value) {
-        const int used = make_file_name(name, value, default_extension);
-        if (used < 0 || value[used] != '\0') {
-            cmd_error(run, "Invalid file name", value);
+        const std::optional<std::string> completed = make_file_name(value, default_extension, *run.kinds);
+        if (!completed || completed->size() >= name.size()) {
+            cmd_error(run, "File name too long", value);
             return 1;
         }
+        completed->copy(name.data(), completed->size());
+        name[completed->size()] = '\0';
         return 0;
     };
 }

@@ -101,10 +101,11 @@ int parse_string_source(session& run, std::span<const switch_entry> table, const
 // letter case of the text; a bracketed tail may be cut to any prefix.
 bool match_switch_name(const char* pattern, const char* text);
 
-// For a positional slot or a one-value switch: builds the value into `name`
-// with `default_extension` (null for none). Fails with "Invalid file name"
-// unless the whole value is a name that fits FILE_NAME_BUFFER_SIZE bytes, so
-// a shorter buffer takes no name.
+// For a positional slot or a one-value switch: the value completed with
+// `default_extension` (null for none) by make_file_name, which asks the
+// session's file kinds whether the value names a file as it stands, into
+// `name`. Fails with "File name too long" unless the name and its
+// terminator fit `name` and the host's path limit.
 value_handler file_name_handler(std::span<char> name, const char* default_extension);
 
 // Parses the value as a number and stores its low 16 bits in `target`;

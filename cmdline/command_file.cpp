@@ -1,8 +1,8 @@
 #include "cmdline/command_file.h"
 
-#include <array>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "cmdline/console.h"
@@ -69,24 +69,28 @@ int process_command_file(session& run, std::span<const switch_entry> table, cons
     const bool optional = name[0] == '@';
     if (optional) ++name;
 
-    std::array<char, TOKEN_BUFFER_SIZE> full_name{};
-    if (make_file_name(full_name, name, extension) <= 0) {
+    if (*name == '\0') {
         cmd_error(run, "Invalid file name", name);
         return 1;
     }
+    const std::optional<std::string> full_name = make_file_name(name, extension, *run.kinds);
+    if (!full_name) {
+        cmd_error(run, "File name too long", name);
+        return 1;
+    }
 
-    std::unique_ptr<io::input_file> opened = run.files->open_read(full_name.data());
+    std::unique_ptr<io::input_file> opened = run.files->open_read(*full_name);
     if (!opened) {
         if (optional) return 0;
-        cmd_error(run, "Cannot open command file", full_name.data());
+        cmd_error(run, "Cannot open command file", full_name->c_str());
         return 1;
     }
     command_file_stream file(std::move(opened));
     run.command_file = &file;
-    run.command_file_name = full_name.data();
+    run.command_file_name = full_name->c_str();
 
     if (parse_source(run, table, token_reader::command_file, extension) == 0) return 0;
-    if (run.error_line > 0) write_file_info(run, full_name.data());
+    if (run.error_line > 0) write_file_info(run, full_name->c_str());
     outer.error_line = -1;
     return 1;
 }

@@ -20,9 +20,9 @@ inline constexpr std::int16_t MAX_NESTING = 4;
 inline constexpr const char* CMD_FILE_EXT = ".cmd";
 
 // Reads the command file `name` (the token after its '@'; a further '@'
-// makes the file optional) as a source. The name ends at its first ',' or
-// ';'. Returns 0 on success, 1 after reporting the failure; a failure inside
-// the file is located by an Info line naming the line and the file.
+// makes the file optional) as a source, `extension` added as make_file_name
+// adds it. Returns 0 on success, 1 after reporting the failure; a failure
+// inside the file is located by an Info line naming the line and the file.
 int process_command_file(session& run, std::span<const switch_entry> table, const char* name,
                          const char* extension);
 

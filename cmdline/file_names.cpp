@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "cmdline/letter_case.h"
 
@@ -9,41 +10,28 @@ namespace cmdline {
 
 namespace {
 
-bool ends_name(char c) { return c == '\0' || c == ',' || c == ';'; }
+// Only '/' separates directories on the host.
+bool is_path_separator(char c) { return c == '/'; }
 
-bool is_path_separator(char c) { return c == '\\' || c == '/'; }
+// Whether the last component of `name` has a '.', an empty extension after
+// a final '.' included.
+bool has_extension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::size_t separator = name.rfind('/');
+    return separator == std::string_view::npos || separator < dot;
+}
 
 }  // namespace
 
-int make_file_name(std::span<char> output, const char* input, const char* default_extension) {
-    if (output.size() < FILE_NAME_BUFFER_SIZE) return -1;
-
-    // `count` leaves out a drive prefix, so `used` indexes input and output.
-    int count = 0;
-    bool has_extension = false;
-    std::size_t used = 0;
-    for (;; ++used) {
-        const char c = input[used];
-        if (ends_name(c)) break;
-        if (c == '.') has_extension = true;
-        if (is_path_separator(c)) has_extension = false;
-        if (c == ':') {
-            if (used != 1 || !is_letter(input[0])) return -1;
-            count = -1;
-        }
-        if (++count > static_cast<int>(FILE_NAME_MAX)) return -1;
-        output[used] = c;
+std::optional<std::string> make_file_name(const char* input, const char* default_extension,
+                                          io::file_kinds& kinds) {
+    std::string name(input);
+    if (default_extension != nullptr && !has_extension(name) && !kinds.is_regular_file(name)) {
+        name += default_extension;
     }
-
-    if (!has_extension && default_extension != nullptr) {
-        const std::size_t length = std::strlen(default_extension);
-        if (length > FILE_NAME_MAX - static_cast<std::size_t>(count)) return -1;
-        std::memcpy(&output[used], default_extension, length);
-        output[used + length] = '\0';
-    } else {
-        output[used] = '\0';
-    }
-    return static_cast<int>(used);
+    if (name.size() > FILE_NAME_MAX) return std::nullopt;
+    return name;
 }
 
 char* base_name(std::span<char> output, const char* path) {
@@ -53,7 +41,7 @@ char* base_name(std::span<char> output, const char* path) {
     for (std::size_t i = length; i > 0; --i) {
         const char c = path[i - 1];
         if (c == '.') end = i - 1;
-        if (is_path_separator(c) || c == ':') {
+        if (is_path_separator(c)) {
             start = i;
             break;
         }

@@ -1,29 +1,32 @@
-// File names in the DOS and OS/2 manner: an optional drive letter and ':',
-// '\' or '/' between directories, and an extension after the last '.' of
-// the last component.
+// File names as the host has them: any path it accepts, '/' between
+// directories and every other character part of a name (',', ';', ':' and
+// a backslash too: there are no drive letters), and an extension after the
+// last '.' of the last component.
 #pragma once
+
+#include <limits.h>
 
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
+
+#include "io/file_kinds.h"
 
 namespace cmdline {
 
-// The most characters of a file name after its optional drive prefix,
-// counting a default extension that make_file_name adds.
-inline constexpr std::size_t FILE_NAME_MAX = 63;
-// Room for a drive prefix, FILE_NAME_MAX characters and the terminator.
-inline constexpr std::size_t FILE_NAME_BUFFER_SIZE = FILE_NAME_MAX + 3;
+// The most characters of a path the host takes; PATH_MAX counts the
+// terminator.
+inline constexpr std::size_t FILE_NAME_MAX = PATH_MAX - 1;
 
-// Copies the name at the start of `input` into `output`, adding
-// `default_extension` (".exe", say; null for none) when the last component
-// has no '.'. The name ends at the terminator, ',' or ';'. Returns the
-// number of input characters that form the name, or -1 when the name breaks
-// the length rule or places ':' anywhere but after a leading drive letter.
-// `output` must hold FILE_NAME_BUFFER_SIZE bytes (-1 otherwise); after -1
-// it holds a partial copy.
-int make_file_name(std::span<char> output, const char* input, const char* default_extension);
+// The name that `input` opens: `input` itself when it names an existing
+// regular file (as `kinds` tells) or when its last component has a '.';
+// otherwise `input` with `default_extension` (".exe", say; null for none)
+// added. Null when that name is longer than FILE_NAME_MAX characters.
+std::optional<std::string> make_file_name(const char* input, const char* default_extension,
+                                          io::file_kinds& kinds);
 
 // The last component of `path` up to its first '.', in `output` (cut to fit
 // when the buffer is shorter). Returns output.data().

@@ -22,6 +22,7 @@
 
 #include "cmdline/sym_node.h"
 #include "cmdline/token.h"
+#include "io/file_kinds.h"
 #include "io/input_file.h"
 #include "io/text_output.h"
 
@@ -80,8 +81,10 @@ struct session {
     // text, so that both reach the stream in the order they were written.
     io::text_output* pending_output = nullptr;
     environment_lookup environment = system_environment;
-    // Where command files are opened.
+    // Where command files are opened, and which names are regular files
+    // there (a file name gets its default extension only when it is none).
     io::file_system* files = &io::disk_files();
+    io::file_kinds* kinds = &io::disk_file_kinds();
 
     // Symbol trees compare keys without regard to letter case when set.
     bool sym_ignore_case = false;

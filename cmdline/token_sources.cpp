@@ -11,13 +11,14 @@ namespace cmdline {
 
 namespace {
 
-// Stores `token` in the buffer, or refuses it with "Command too long" and
-// the characters that fit, as a command file does.
-token_status deliver(session& run, std::string_view token, token_buffer& buffer) {
-    const std::size_t kept = std::min(token.size(), TOKEN_MAX);
+// Stores `token` in the buffer when it has at most `limit` characters, or
+// refuses it with "Command too long" and its first TOKEN_MAX characters, as
+// a command file does.
+token_status deliver(session& run, std::string_view token, token_buffer& buffer, std::size_t limit) {
+    const std::size_t kept = std::min(token.size(), token.size() <= limit ? limit : TOKEN_MAX);
     std::memcpy(buffer.data(), token.data(), kept);
     buffer[kept] = '\0';
-    if (token.size() <= TOKEN_MAX) return token_status::token;
+    if (token.size() <= limit) return token_status::token;
     cmd_error(run, "Command too long", buffer.data());
     buffer[0] = '\0';
     return token_status::failed;
@@ -25,9 +26,9 @@ token_status deliver(session& run, std::string_view token, token_buffer& buffer)
 
 }  // namespace
 
-token_status read_token(session& run, token_reader reader, token_buffer& buffer) {
+token_status read_token(session& run, token_reader reader, token_buffer& buffer, std::size_t limit) {
     switch (reader) {
-    case token_reader::arguments: return argument_reader(run, buffer);
+    case token_reader::arguments: return argument_reader(run, buffer, limit);
     case token_reader::string: return string_reader(run, buffer);
     case token_reader::command_file: return command_file_reader(run, buffer);
     }
@@ -35,14 +36,14 @@ token_status read_token(session& run, token_reader reader, token_buffer& buffer)
     return token_status::end;
 }
 
-token_status argument_reader(session& run, token_buffer& buffer) {
+token_status argument_reader(session& run, token_buffer& buffer, std::size_t limit) {
     if (run.next_argument >= run.arguments.size()) {
         buffer[0] = '\0';
         return token_status::end;
     }
     const std::string& argument = run.arguments[run.next_argument++];
     // An argument is a C string to the program that received it.
-    return deliver(run, std::string_view(argument.c_str()), buffer);
+    return deliver(run, std::string_view(argument.c_str()), buffer, std::min(limit, ARGUMENT_MAX));
 }
 
 token_status string_reader(session& run, token_buffer& buffer) {
@@ -59,7 +60,7 @@ token_status string_reader(session& run, token_buffer& buffer) {
         buffer[0] = '\0';
         return token_status::end;
     }
-    return deliver(run, std::string_view(start, static_cast<std::size_t>(p - start)), buffer);
+    return deliver(run, std::string_view(start, static_cast<std::size_t>(p - start)), buffer, TOKEN_MAX);
 }
 
 }  // namespace cmdline

@@ -75,7 +75,7 @@ bool is_path(const std::string& arg) {
 // A '/' argument that is no option is the file when it names one.
 bool names_file(const std::string& arg, io::file_kinds& files) {
     if (arg[0] != '/') return false;
-    std::optional<std::string> name = make_file_name(arg);
+    std::optional<std::string> name = make_file_name(arg, files);
     return name && files.is_regular_file(*name);
 }
 
@@ -118,10 +118,10 @@ command_line parse_command_line(std::span<const std::string> args, listing_optio
     return parse_command_line(args, options, none);
 }
 
-std::optional<std::string> make_file_name(const std::string& argument) {
+std::optional<std::string> make_file_name(const std::string& argument, io::file_kinds& files) {
     std::string name = argument;
-    if (name.find('.') == std::string::npos) name += ".exe";
-    if (name.size() + 1 > FILE_NAME_SIZE) return std::nullopt;
+    if (name.find('.') == std::string::npos && !files.is_regular_file(name)) name += ".exe";
+    if (name.size() > FILE_NAME_MAX) return std::nullopt;
     return name;
 }
 

@@ -1,6 +1,9 @@
 // The nelist command line: options anywhere, and every other argument a file.
 #pragma once
 
+#include <limits.h>
+
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,8 +30,12 @@ command_line parse_command_line(std::span<const std::string> args, listing_optio
 // The same where no such argument names a file.
 command_line parse_command_line(std::span<const std::string> args, listing_options& options);
 
+// The longest name the host opens: PATH_MAX counts the terminator.
+inline constexpr std::size_t FILE_NAME_MAX = PATH_MAX - 1;
+
 // The name that is opened and printed: the argument with ".exe" added when
-// it holds no '.' at all. Null when that does not fit in FILE_NAME_SIZE bytes.
-std::optional<std::string> make_file_name(const std::string& argument);
+// it holds no '.' at all and does not name an existing regular file as it
+// stands (`files` tells). Null when that is longer than FILE_NAME_MAX.
+std::optional<std::string> make_file_name(const std::string& argument, io::file_kinds& files);
 
 }  // namespace nelist

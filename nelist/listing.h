@@ -47,9 +47,6 @@ struct listing_options {
     bool disassemble = false;
 };
 
-// `file_name` holds 128 bytes with its terminator.
-inline constexpr std::size_t FILE_NAME_SIZE = 128;
-
 class listing {
 public:
     listing(const console& con, io::file_system& files);

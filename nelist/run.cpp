@@ -73,13 +73,13 @@ std::unique_ptr<io::input_file> take_standard_input(listing& run, io::file_syste
 // Lists one file with a listing of its own, so that nothing of another
 // file's tables is left over. Returns the file's exit status.
 int list_file(const std::string& argument, const listing_options& options, bool several_files,
-              const console& con, io::file_system& files) {
+              const console& con, io::file_system& files, io::file_kinds& kinds) {
     const bool from_standard_input = argument == io::STANDARD_INPUT_ARGUMENT;
     standard_input_files standard_input;
     listing run(con, from_standard_input ? standard_input : files);
     run.options = options;
     const std::optional<std::string> name =
-        from_standard_input ? std::string(io::STANDARD_INPUT_NAME) : make_file_name(argument);
+        from_standard_input ? std::string(io::STANDARD_INPUT_NAME) : make_file_name(argument, kinds);
     if (several_files) run.line_prefix = io::visible(name.value_or(argument)) + ": ";
     int status;
     try {
@@ -122,7 +122,7 @@ int run_nelist(std::span<const std::string> args, const console& con, io::file_s
     const bool several_files = line.file_arguments.size() > 1;
     int status = 0;
     for (const std::string& argument : line.file_arguments) {
-        status = std::max(status, list_file(argument, options, several_files, con, files));
+        status = std::max(status, list_file(argument, options, several_files, con, files, kinds));
     }
     return status;
 }

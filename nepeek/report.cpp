@@ -11,9 +11,10 @@
 namespace nepeek {
 
 report::report(const console& con, io::file_system& files)
-    : session(con.out, con.in), out(con.out), files_(files) {
+    : session(con.out, con.in), out(con.out), files_(files), opened_kinds_(files) {
     session.err = &con.err;
     session.files = &files;
+    session.kinds = &opened_kinds_;
     session.pending_output = &out;
 }
 

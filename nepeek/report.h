@@ -5,6 +5,8 @@
 // cmdline::run_end, which only the run function catches.
 #pragma once
 
+#include <limits.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "cmdline/comtree.h"
 #include "cmdline/session.h"
+#include "io/file_kinds.h"
 #include "io/input_file.h"
 #include "io/text_output.h"
 #include "neformat/byte_view.h"
@@ -32,8 +35,8 @@ struct console {
     std::istream& in;
 };
 
-// `exe_name` holds 256 bytes with its terminator.
-inline constexpr std::size_t EXE_NAME_SIZE = 256;
+// `exe_name` holds any path the host takes, with its terminator.
+inline constexpr std::size_t EXE_NAME_SIZE = PATH_MAX;
 
 // What the command line asked for.
 struct report_settings {
@@ -78,6 +81,8 @@ struct exe_image {
 
 class report {
 public:
+    // Whether a name is a regular file (so that it gets no ".exe") is asked
+    // of `files` by opening it, unless the run gives file kinds of its own.
     report(const console& con, io::file_system& files);
     report(const report&) = delete;
     report& operator=(const report&) = delete;
@@ -127,6 +132,7 @@ public:
 
 private:
     io::file_system& files_;
+    io::opened_file_kinds opened_kinds_;
     // Made after the file and gone before it.
     std::optional<ne::image> exe_;
 };

@@ -1,8 +1,10 @@
 #include "nepeek/run.h"
 
+#include <limits>
 #include <new>
 
 #include "cmdline/console.h"
+#include "io/file_kinds.h"
 #include "io/visible_text.h"
 #include "neformat/signatures.h"
 #include "nepeek/command_line.h"
@@ -30,11 +32,12 @@ int run_report(report& run, std::span<const std::string> args) {
     return 0;
 }
 
-}  // namespace
-
-int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
-               cmdline::environment_lookup environment, std::size_t memory_limit) {
+// `kinds`, when given, tells which names are regular files in place of
+// opening them through `files`.
+int run_with(std::span<const std::string> args, const console& con, io::file_system& files,
+             io::file_kinds* kinds, cmdline::environment_lookup environment, std::size_t memory_limit) {
     report run(con, files);
+    if (kinds != nullptr) run.session.kinds = kinds;
     run.session.environment = std::move(environment);
     run.session.memory_limit = memory_limit;
     int status;
@@ -53,8 +56,17 @@ int run_nepeek(std::span<const std::string> args, const console& con, io::file_s
     return status;
 }
 
+}  // namespace
+
+int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
+               cmdline::environment_lookup environment, std::size_t memory_limit) {
+    return run_with(args, con, files, nullptr, std::move(environment), memory_limit);
+}
+
 int run_nepeek(std::span<const std::string> args, const console& con) {
-    return run_nepeek(args, con, io::disk_files(), cmdline::system_environment);
+    // The host's kinds ask without opening: opening a FIFO would wait.
+    return run_with(args, con, io::disk_files(), &io::disk_file_kinds(), cmdline::system_environment,
+                    std::numeric_limits<std::size_t>::max());
 }
 
 }  // namespace nepeek

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits.h>
+
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,7 @@ TEST_P(command_lines, WholeOutcome) { EXPECT_EQ(parse(GetParam().arguments), Get
 
 const std::string chars255(255, 'v');
 const std::string chars256(256, 'v');
+const std::string chars4096(4096, 'v');
 
 INSTANTIATE_TEST_SUITE_P(
     Accepted, command_lines,
@@ -61,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         command_line_case{{"/x"}, parsed("", {"file=/x"}, 0)},    // '/' introduces no switch
         command_line_case{{"-"}, parsed("", {"file=-"}, 0)},      // a lone '-' is no switch
         command_line_case{{"-import", "a", "-"}, parsed("", {"import=a", "file=-"}, 0)},  // but ends a list
-        command_line_case{{chars255}, parsed("", {"file=" + chars255}, 0)}));
+        command_line_case{{chars255}, parsed("", {"file=" + chars255}, 0)},
+        // A file name on the command line may be as long as a path.
+        command_line_case{{chars256}, parsed("", {"file=" + chars256}, 0)},
+        command_line_case{{chars4096}, parsed("", {"file=" + chars4096}, 0)}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, command_lines,
@@ -82,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Handlers called before the failure keep their effects; nothing after it runs.
         command_line_case{{"-impmake", "-refuse", "v", "-impmake"},
                           parsed("Fatal error: Value refused \"v\".\n", {"impmake"}, 1)},
-        command_line_case{{chars256}, parsed("Fatal error: Command too long \"" + chars255 + "\".\n", {}, 1)},
+        command_line_case{{chars4096 + "v"}, parsed("Fatal error: Command too long \"" + chars255 + "\".\n", {}, 1)},
+        // Switches and their values keep the limit of every other source.
+        command_line_case{{"-" + chars255}, parsed("Fatal error: Command too long \"-" + chars255.substr(1) + "\".\n", {}, 1)},
+        command_line_case{{"-out", chars256}, parsed("Fatal error: Command too long \"" + chars255 + "\".\n", {}, 1)},
+        command_line_case{{"%" + chars255}, parsed("Fatal error: Command too long \"%" + chars255.substr(1) + "\".\n", {}, 1)},
         command_line_case{{"-import", "a", chars256},
                           parsed("Fatal error: Command too long \"" + chars255 + "\".\n", {"import=a"}, 1)}));
 
@@ -126,31 +138,40 @@ TEST_F(switch_parser, ConfigurationStringEndsAtItsLastByteEvenUnterminated) {
 }
 
 TEST_F(switch_parser, FileNameHandlerCompletesTheNameOrRefusesIt) {
-    std::array<char, 256> name{};
-    table = {cmdline::positional_slot{1, cmdline::file_name_handler(name, ".exe")}};
+    std::array<char, PATH_MAX> name{};
+    std::array<char, 256> short_name{};
     struct name_case {
         std::string argument;
+        std::span<char> buffer;
         std::string name;
         std::string output;
     };
+    const std::string n300(300, 'n');
     const std::vector<name_case> cases = {
-        {"prog", "prog.exe", ""},
-        {"lib.dll", "lib.dll", ""},
-        {"", ".exe", ""},
-        {"a,b", "", "Fatal error: Invalid file name \"a,b\".\n"},
-        {"a;b", "", "Fatal error: Invalid file name \"a;b\".\n"},
-        {std::string(64, 'n'), "", "Fatal error: Invalid file name \"" + std::string(64, 'n') + "\".\n"},
-        {"ab:c", "", "Fatal error: Invalid file name \"ab:c\".\n"},
+        {"prog", name, "prog.exe", ""},
+        {"lib.dll", name, "lib.dll", ""},
+        {"", name, ".exe", ""},
+        {"a,b", name, "a,b.exe", ""},
+        {"a;b", name, "a;b.exe", ""},
+        {"ab:c", name, "ab:c.exe", ""},
+        {"c:/dir/a", name, "c:/dir/a.exe", ""},
+        {n300, name, n300 + ".exe", ""},
+        {std::string(4091, 'n'), name, std::string(4091, 'n') + ".exe", ""},
+        {std::string(4092, 'n'), name, "", "Fatal error: File name too long \"" + std::string(4092, 'n') + "\".\n"},
+        // The name and its terminator must fit the buffer too.
+        {std::string(251, 'n'), short_name, std::string(251, 'n') + ".exe", ""},
+        {std::string(252, 'n'), short_name, "", "Fatal error: File name too long \"" + std::string(252, 'n') + "\".\n"},
     };
     for (const name_case& c : cases) {
-        SCOPED_TRACE(c.argument);
+        SCOPED_TRACE(c.argument.substr(0, 20) + " (" + std::to_string(c.argument.size()) + ")");
+        table = {cmdline::positional_slot{1, cmdline::file_name_handler(c.buffer, ".exe")}};
         console.out.str("");
-        name.fill('\0');
+        std::fill(c.buffer.begin(), c.buffer.end(), '\0');
         const int result = parse({c.argument}).result;
         EXPECT_EQ(console.output(), c.output);
         EXPECT_EQ(result, c.output.empty() ? 0 : 1);
         if (c.output.empty()) {
-            EXPECT_STREQ(name.data(), c.name.c_str());
+            EXPECT_EQ(std::string(c.buffer.data()), c.name);
         }
     }
 }

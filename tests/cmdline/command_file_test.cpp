@@ -144,7 +144,11 @@ TEST_F(source_files, FileThatNamesItselfStopsAtTheNestingLimit) {
 TEST_F(source_files, NamesThatCannotBeOpened) {
     write_file("opts.cmd", "-impmake");
     write_file("opts.txt", "-out txt");
-    write_file(std::string(59, 'n') + ".cmd", "-out longest");  // 63 characters
+    write_file("a,b;c:d.cmd", "-out punctuated");
+    write_file("plain", "-out plain");  // no .cmd where the name is a file
+    write_file("both", "-out both");
+    write_file("both.cmd", "-out both.cmd");
+    write_file(std::string(200, 'n') + ".cmd", "-out long");
     struct open_case {
         std::string argument;
         parse_outcome expected;
@@ -153,16 +157,18 @@ TEST_F(source_files, NamesThatCannotBeOpened) {
         {"@missing", parsed("Fatal error: Cannot open command file \"missing.cmd\".\n", {}, 1)},
         {"@@missing", parsed("", {}, 0)},
         {"@@opts", parsed("", {"impmake"}, 0)},
-        {"@opts;ignored", parsed("", {"impmake"}, 0)},
-        {"@opts,ignored", parsed("", {"impmake"}, 0)},
         {"@opts.txt", parsed("", {"out=txt"}, 0)},
         {"@", parsed("Fatal error: Invalid file name \"\".\n", {}, 1)},
         {"@@", parsed("Fatal error: Invalid file name \"\".\n", {}, 1)},
-        {"@,x", parsed("Fatal error: Invalid file name \",x\".\n", {}, 1)},
-        {"@ab:c", parsed("Fatal error: Invalid file name \"ab:c\".\n", {}, 1)},
-        {"@" + std::string(64, 'n'), parsed("Fatal error: Invalid file name \"" + std::string(64, 'n') + "\".\n", {}, 1)},
-        {"@" + std::string(59, 'n'), parsed("", {"out=longest"}, 0)},
-        {"@" + std::string(60, 'n'), parsed("Fatal error: Invalid file name \"" + std::string(60, 'n') + "\".\n", {}, 1)},
+        // ',' ';' and ':' are part of the name.
+        {"@a,b;c:d", parsed("", {"out=punctuated"}, 0)},
+        {"@opts;ignored", parsed("Fatal error: Cannot open command file \"opts;ignored.cmd\".\n", {}, 1)},
+        {"@ab:c", parsed("Fatal error: Cannot open command file \"ab:c.cmd\".\n", {}, 1)},
+        {"@plain", parsed("", {"out=plain"}, 0)},
+        {"@both", parsed("", {"out=both"}, 0)},
+        {"@" + std::string(200, 'n'), parsed("", {"out=long"}, 0)},
+        {"@" + std::string(4092, 'n'),
+         parsed("Fatal error: File name too long \"" + std::string(4092, 'n') + "\".\n", {}, 1)},
     };
     for (const open_case& c : cases) {
         SCOPED_TRACE(c.argument);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,60 +15,54 @@
 
 namespace {
 
-using cmdline::FILE_NAME_BUFFER_SIZE;
+// The regular files of a test, by name.
+class listed_files : public io::file_kinds {
+public:
+    explicit listed_files(std::set<std::string> names) : names_(std::move(names)) {}
+    bool is_regular_file(const std::string& name) override { return names_.count(name) != 0; }
 
-struct file_name_case {
-    std::string input;
-    const char* extension;
-    int result;
-    std::string name;  // when the result is not -1
+private:
+    std::set<std::string> names_;
 };
 
-TEST(MakeFileName, DefaultExtensionDrivePrefixAndTheLengthRule) {
-    const std::string n59(59, 'n');
-    const std::string n60(60, 'n');
-    const std::string n63(63, 'n');
-    const std::string n64(64, 'n');
-    const std::vector<file_name_case> cases = {
-        {"a", ".exe", 1, "a.exe"},
-        {"a", nullptr, 1, "a"},
-        {"", ".exe", 0, ".exe"},
-        {"lib.dll", ".exe", 7, "lib.dll"},
-        {"a.", ".exe", 2, "a."},                 // an empty extension is an extension
-        {"dir.x\\a", ".exe", 7, "dir.x\\a.exe"},  // only the last component counts
-        {"dir.x/a", ".exe", 7, "dir.x/a.exe"},
-        {"a,b", ".exe", 1, "a.exe"},
-        {"a;b", ".exe", 1, "a.exe"},
-        {"c:a", ".exe", 3, "c:a.exe"},
-        {"C:\\dir\\a", ".exe", 8, "C:\\dir\\a.exe"},
-        {":a", ".exe", -1, ""},
-        {"ab:", ".exe", -1, ""},
-        {"1:a", ".exe", -1, ""},
-        {"c:d:a", ".exe", -1, ""},
-        {n63, nullptr, 63, n63},
-        {n64, nullptr, -1, ""},
-        {"c:" + n63, nullptr, 65, "c:" + n63},
-        {"c:" + n64, nullptr, -1, ""},
-        {n59, ".exe", 59, n59 + ".exe"},
-        {n60, ".exe", -1, ""},
-        {n60, ".ab", 60, n60 + ".ab"},
-        {"c:" + n59, ".exe", 61, "c:" + n59 + ".exe"},
-        {n63, ".x", -1, ""},
-        {n59 + ".abc", ".exe", 63, n59 + ".abc"},
+TEST(MakeFileName, EveryCharacterIsPartOfTheNameAndTheExtensionComesOnlyWhereNoFileIs) {
+    struct file_name_case {
+        std::string input;
+        const char* extension;
+        std::optional<std::string> name;
     };
+    const std::string n4091(4091, 'n');
+    const std::string n4092(4092, 'n');
+    const std::vector<file_name_case> cases = {
+        {"a", ".exe", "a.exe"},
+        {"a", nullptr, "a"},
+        {"", ".exe", ".exe"},
+        {"lib.dll", ".exe", "lib.dll"},
+        {"a.", ".exe", "a."},                    // an empty extension is an extension
+        {"dir.x/a", ".exe", "dir.x/a.exe"},      // only the last component counts
+        {"dir.x\\a", ".exe", "dir.x\\a"},       // a backslash is no separator
+        {"3f2a9bc1", ".exe", "3f2a9bc1"},        // an existing file keeps its name
+        {"dir/prog", ".exe", "dir/prog"},
+        {"ver", ".exe", "ver.exe"},              // ver.exe is opened when there is no ver
+        {"a,b", ".exe", "a,b.exe"},              // no character ends the name
+        {"a;b", ".exe", "a;b.exe"},
+        {"SETUP.EXE;1", ".exe", "SETUP.EXE;1"},
+        {"c:a", ".exe", "c:a.exe"},              // no drive letters
+        {":a", ".exe", ":a.exe"},
+        {"ab:c.dll", ".exe", "ab:c.dll"},
+        {std::string(4095, 'n'), nullptr, std::string(4095, 'n')},
+        {std::string(4096, 'n'), nullptr, std::nullopt},
+        {n4091, ".exe", n4091 + ".exe"},
+        {n4092, ".exe", std::nullopt},
+        {std::string(4093, 'n'), ".x", std::string(4093, 'n') + ".x"},
+        {std::string(4094, 'n'), ".x", std::nullopt},
+        {"d/" + n4092, ".exe", "d/" + n4092},    // an existing file needs no extension
+    };
+    listed_files files({"3f2a9bc1", "dir/prog", "d/" + n4092});
     for (const file_name_case& c : cases) {
-        SCOPED_TRACE(c.input);
-        std::array<char, FILE_NAME_BUFFER_SIZE> output{};
-        EXPECT_EQ(cmdline::make_file_name(output, c.input.c_str(), c.extension), c.result);
-        if (c.result >= 0) {
-            EXPECT_EQ(std::string(output.data()), c.name);
-        }
+        SCOPED_TRACE(c.input.substr(0, 20) + " (" + std::to_string(c.input.size()) + ")");
+        EXPECT_EQ(cmdline::make_file_name(c.input.c_str(), c.extension, files), c.name);
     }
-}
-
-TEST(MakeFileName, RefusesAnOutputBufferTooShortForTheLongestName) {
-    std::array<char, FILE_NAME_BUFFER_SIZE - 1> output{};
-    EXPECT_EQ(cmdline::make_file_name(output, "a", ".exe"), -1);
 }
 
 TEST(BaseName, LastComponentUpToItsFirstDot) {
@@ -75,11 +71,12 @@ TEST(BaseName, LastComponentUpToItsFirstDot) {
         const char* base;
     };
     const std::vector<base_case> cases = {
-        {"D:\\dir\\mod.x.dll", "mod"},
+        {"dir/mod.x.dll", "mod"},
         {"mod", "mod"},
         {"a/b", "b"},
-        {"c:x.y", "x"},
-        {"dir\\.hidden", ""},
+        {"c:x.y", "c:x"},                   // ':' and '\\' are part of a name
+        {"D:\\dir\\mod.dll", "D:\\dir\\mod"},
+        {"dir/.hidden", ""},
         {"dir/", ""},
         {"", ""},
     };
@@ -91,7 +88,7 @@ TEST(BaseName, LastComponentUpToItsFirstDot) {
 
 TEST(BaseName, CutsToTheOutputBuffer) {
     std::array<char, 4> output{};
-    EXPECT_STREQ(cmdline::base_name(output, "dir\\module.dll"), "mod");
+    EXPECT_STREQ(cmdline::base_name(output, "dir/module.dll"), "mod");
 }
 
 TEST(UpperCase, OnlyLettersChange) {

@@ -115,6 +115,28 @@ TEST_F(BinaryTest, StandardInputFromAFileAndFromAPipe) {
     EXPECT_EQ(run("-MAGIC -", "true"), (run_result{"nelist fail: not an executable\n", "", 1}));
 }
 
+TEST_F(BinaryTest, PathsAsTheSystemHasThem) {
+    auto file = nebuild::ne_builder().dll("DEMO").add_segment(nebuild::code_segment(32)).build();
+    // 300 characters: folders of 99 characters each, then the file.
+    const std::string long_path =
+        std::string(99, 'd') + "/" + std::string(99, 'e') + "/" + std::string(92, 'f') + "/lib.dll";
+    fs::create_directories(dir_ / fs::path(long_path).parent_path());
+    for (const std::string& name : {long_path, std::string("SETUP.EXE;1"), std::string("a,b.dll"),
+                                   std::string("ab:c.dll"), std::string("3f2a9bc1")}) {
+        SCOPED_TRACE(name.substr(0, 20));
+        write(name, file);
+        EXPECT_EQ(run("-MAGIC '" + name + "' '" + name + "'"),
+                  (run_result{name + ": NE -- New (Segmented) Executable\n" + name +
+                                  ": NE -- New (Segmented) Executable\n",
+                              "", 0}));
+        EXPECT_EQ(run("'" + name + "'"), list(file, {}, name));
+    }
+    // A folder of the name as given is no file: ".exe" is added.
+    fs::create_directories(dir_ / "ver");
+    write("ver.exe", file);
+    EXPECT_EQ(run("-MAGIC ver"), (run_result{"NE -- New (Segmented) Executable\n", "", 0}));
+}
+
 TEST_F(BinaryTest, AbsolutePaths) {
     auto file = nebuild::ne_builder().dll("DEMO").add_segment(nebuild::code_segment(32)).build();
     const std::string path = (dir_ / write("demo.dll", file)).string();

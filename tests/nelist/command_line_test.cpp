@@ -1,6 +1,7 @@
 // The command line: usage and its triggers, option prefixes, the file name.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "nelist/command_line.h"
@@ -88,6 +89,16 @@ TEST(CommandLine, EveryArgumentThatIsNoOptionIsAFile) {
     EXPECT_FALSE(parsed.magic_only);
 }
 
+// The files that exist, for the .exe rule.
+class listed_files : public io::file_kinds {
+public:
+    explicit listed_files(std::set<std::string> names) : names_(std::move(names)) {}
+    bool is_regular_file(const std::string& name) override { return names_.count(name) != 0; }
+
+private:
+    std::set<std::string> names_;
+};
+
 TEST(CommandLine, FileNameExtension) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"prog", "prog.exe"},
@@ -96,22 +107,27 @@ TEST(CommandLine, FileNameExtension) {
         {"../dir/prog", "../dir/prog"},     // a dot in the directory part counts too
         {"C:\\WIN\\PROG", "C:\\WIN\\PROG.exe"},
         {"", ".exe"},
+        {"3f2a9bc1", "3f2a9bc1"},           // a file of that name is opened as it is
+        {"dir/ver", "dir/ver"},
+        {"ver", "ver.exe"},
     };
+    listed_files files({"3f2a9bc1", "dir/ver", "ver.exe"});
     for (const auto& [argument, expected] : cases) {
-        EXPECT_EQ(make_file_name(argument), expected) << argument;
+        EXPECT_EQ(make_file_name(argument, files), expected) << argument;
     }
 }
 
 TEST(CommandLine, FileNameLengthLimit) {
-    // 127 characters and the terminator fill the 128-byte name.
-    EXPECT_EQ(make_file_name(std::string(123, 'a')), std::string(123, 'a') + ".exe");
-    EXPECT_EQ(make_file_name(std::string(124, 'a')), std::nullopt);
-    EXPECT_EQ(make_file_name(std::string(123, 'a') + ".dll"), std::string(123, 'a') + ".dll");
-    EXPECT_EQ(make_file_name(std::string(124, 'a') + ".dll"), std::nullopt);
+    // A path of PATH_MAX bytes with its terminator is the longest.
+    listed_files none({});
+    EXPECT_EQ(make_file_name(std::string(4091, 'a'), none), std::string(4091, 'a') + ".exe");
+    EXPECT_EQ(make_file_name(std::string(4092, 'a'), none), std::nullopt);
+    EXPECT_EQ(make_file_name(std::string(4091, 'a') + ".dll", none), std::string(4091, 'a') + ".dll");
+    EXPECT_EQ(make_file_name(std::string(4092, 'a') + ".dll", none), std::nullopt);
 
-    EXPECT_EQ(run_args({std::string(200, 'x')}),
+    EXPECT_EQ(run_args({std::string(5000, 'x')}),
               (run_result{"nelist fail: file name too long\n", BANNER, 1}));
-    EXPECT_EQ(run_args({"-EXPORTS", std::string(200, 'x')}), (run_result{"", BANNER, 1}));
+    EXPECT_EQ(run_args({"-EXPORTS", std::string(5000, 'x')}), (run_result{"", BANNER, 1}));
 }
 
 TEST(CommandLine, MissingFileIsSystemError) {
@@ -148,6 +164,38 @@ std::string demo_listing(const std::string& name) {
            modref_section() + reloc_section("");
 }
 
+TEST(CommandLine, PathsAsTheSystemHasThem) {
+    // A 300-character path: folders of 99 characters each, then the file.
+    const std::string long_path =
+        std::string(99, 'd') + "/" + std::string(99, 'e') + "/" + std::string(92, 'f') + "/lib.dll";
+    struct path_case {
+        const char* what;
+        std::string argument;
+        std::vector<std::string> present;
+        run_result expected;
+    };
+    const auto magic = [](const std::string& name) {
+        return run_result{name + ": NE -- New (Segmented) Executable\n", "", 0};
+    };
+    const std::vector<path_case> cases = {
+        {"a 300-character path", long_path, {long_path}, magic(long_path)},
+        {"a version suffix after ';'", "SETUP.EXE;1", {"SETUP.EXE;1"}, magic("SETUP.EXE;1")},
+        {"a comma", "a,b.dll", {"a,b.dll"}, magic("a,b.dll")},
+        {"a colon", "ab:c.dll", {"ab:c.dll"}, magic("ab:c.dll")},
+        {"a name without an extension", "3f2a9bc1", {"3f2a9bc1", "3f2a9bc1.exe"}, magic("3f2a9bc1")},
+        {"the .exe rule where no such file is", "ver", {"ver.exe"}, magic("ver.exe")},
+    };
+    for (const path_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<named_file> files = {{"other.dll", demo_library().file}};
+        for (const std::string& name : c.present) files.push_back({name, demo_library().file});
+        // With a second file, so that the answer names the file it came from.
+        run_result expected = c.expected;
+        expected.out += "other.dll: NE -- New (Segmented) Executable\n";
+        EXPECT_EQ(run_args({"-MAGIC", c.argument, "other.dll"}, files), expected);
+    }
+}
+
 TEST(CommandLine, AbsolutePathsAndTheEndOfOptions) {
     struct path_case {
         const char* what;
@@ -172,7 +220,7 @@ TEST(CommandLine, AbsolutePathsAndTheEndOfOptions) {
         {"a root file after an option", {"-NOB", "/app.dll"}, {"/app.dll"}, listed_quietly("/app.dll")},
         {"an option name wins over a root file", {"/exp"}, {"/exp", "/exp.exe"}, {"", "", 0}},
         {"a root name that names no file", {"/nosuch.dll"}, {}, usage},
-        {"a root name found only without the .exe rule", {"/app"}, {"/app"}, usage},
+        {"a root file without an extension", {"/app"}, {"/app", "/app.exe"}, listed("/app")},
         {"a question mark wins over a root file", {"/?"}, {"/?.exe"}, usage},
         {"-- before a name that begins with a dash", {"--", "-EXPORTS"}, {"-EXPORTS.exe"},
          listed("-EXPORTS.exe")},

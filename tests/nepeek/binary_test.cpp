@@ -75,5 +75,33 @@ TEST_F(NepeekBinary, StandardInputFromAFileAndFromAPipe) {
     EXPECT_EQ(run("-", "printf MZ"), (run_result{BANNER + "Fatal error: Unexpected EOF \"(standard input)\".\n", "", 1}));
 }
 
+TEST_F(NepeekBinary, PathsAsTheHostHasThem) {
+    // 300 characters: folders of 99 characters each, then the file.
+    const std::string long_path =
+        std::string(99, 'd') + "/" + std::string(99, 'e') + "/" + std::string(92, 'f') + "/lib.dll";
+    fs::create_directories(dir_ / fs::path(long_path).parent_path());
+    for (const std::string& name : {long_path, std::string("SETUP.EXE;1"), std::string("a,b.dll"),
+                                   std::string("ab:c.dll"), std::string("a:b.dll"), std::string("3f2a9bc1")}) {
+        SCOPED_TRACE(name.substr(0, 20));
+        write(name, library());
+        io::memory_files files;
+        files.add(name, library());
+        const run_result in_process = run_args({name}, files);
+        EXPECT_EQ(in_process.status, 0);
+        EXPECT_EQ(run("'" + name + "'"), in_process);
+    }
+    // A folder of the name as given is no file: ".exe" is added.
+    fs::create_directories(dir_ / "ver");
+    write("ver.exe", library());
+    io::memory_files files;
+    files.add("ver.exe", library());
+    EXPECT_EQ(run("ver"), run_args({"ver"}, files));
+    // A component longer than the host allows: the host's own reason.
+    const std::string too_long(300, 'n');
+    EXPECT_EQ(run(too_long),
+              (run_result{BANNER + "Fatal error: Cannot open .EXE file -- File name too long \"" + too_long + ".exe\".\n",
+                          "", 1}));
+}
+
 }  // namespace
 }  // namespace nepeek_test

@@ -111,8 +111,8 @@ TEST(ImportFile, ModuleWhenTheResidentTableHasNoEntry) {
     // No module name: the file name without directory and extension stands in.
     ne_builder b = my_dll();
     b.resident_table_bytes({0}).nonresident_name("Init", 2);
-    EXPECT_EQ(peek(b.build(), {"-impmake"}, "dlls\\mydll.dll"),
-              written(import_file("dlls\\mydll.dll", "-IMPORT Init=MYDLL.2\n")));
+    EXPECT_EQ(peek(b.build(), {"-impmake"}, "dlls/mydll.dll"),
+              written(import_file("dlls/mydll.dll", "-IMPORT Init=MYDLL.2\n")));
 }
 
 TEST(ImportFile, NamesAreTextsUpToAZeroByte) {

@@ -46,7 +46,8 @@ TEST(DllsCalled, NameBeginningWithANulIsListedEmpty) {
 }
 
 // The exports of a DLL with names in both tables, labelled by the name of
-// the file as it was opened.
+// the file as it was opened: its last component, where only '/' separates
+// directories, up to its first '.'.
 TEST(ExportedEntryPoints, BothNameTablesLabelledByTheFileName) {
     struct label_case {
         std::string argument;  // as typed
@@ -55,12 +56,13 @@ TEST(ExportedEntryPoints, BothNameTablesLabelledByTheFileName) {
     };
     const std::vector<label_case> cases = {
         {"mylib.dll", "mylib.dll", "mylib"},
-        {"D:\\WIN\\SYSTEM\\Gdi.Exe", "D:\\WIN\\SYSTEM\\Gdi.Exe", "Gdi"},
-        {"B:MYLIB", "B:MYLIB.exe", "MYLIB"},
+        {"D:\\WIN\\SYSTEM\\Gdi.Exe", "D:\\WIN\\SYSTEM\\Gdi.Exe", "D:\\WIN\\SYSTEM\\Gdi"},
+        {"B:MYLIB", "B:MYLIB.exe", "B:MYLIB"},
         {"A.B.DLL", "A.B.DLL", "A"},
         {"dir/sub.v2/Lib", "dir/sub.v2/Lib.exe", "Lib"},
         {"C:/os2\\dll/PMx.dll", "C:/os2\\dll/PMx.dll", "PMx"},
-        {"lib\\.dll", "lib\\.dll", ""},
+        {"lib/.dll", "lib/.dll", ""},
+        {"SETUP.EXE;1", "SETUP.EXE;1", "SETUP"},
     };
     ne_builder b;
     // The module name and the description never count as exports, however
