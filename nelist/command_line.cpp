@@ -108,9 +108,7 @@ command_line parse_command_line(std::span<const std::string> args, listing_optio
             return usage();
         }
     }
-    if (!line.file_arguments.empty()) return line;
-    // "--" promises a file.
-    return options_ended ? usage() : command_line{};
+    return line.file_arguments.empty() ? usage() : line;
 }
 
 command_line parse_command_line(std::span<const std::string> args, listing_options& options) {

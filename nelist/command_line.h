@@ -15,14 +15,15 @@
 namespace nelist {
 
 struct command_line {
-    enum outcome_t { list_files, usage, nothing };
-    outcome_t outcome = nothing;
+    enum outcome_t { list_files, usage };
+    outcome_t outcome = usage;
     std::vector<std::string> file_arguments;  // with outcome list_files, in their order
 };
 
 // Sets the mode flags of every option, wherever it stands, and collects the
 // file arguments: those that are no option ("-", standard input, among
-// them), and every argument after "--".
+// them), and every argument after "--". Without a file argument the
+// outcome is the usage text.
 // An argument that begins with '/' may be a path: `files` tells whether one
 // that holds no second '/' and matches no option names a file.
 command_line parse_command_line(std::span<const std::string> args, listing_options& options,

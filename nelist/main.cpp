@@ -1,14 +1,24 @@
+#include <unistd.h>
+
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "io/standard_output.h"
 #include "nelist/run.h"
 
 int main(int argc, char** argv) {
-    // Nothing here writes through C's stdio, so the standard streams need
-    // not keep in step with it: each 64 KB block of the listing then goes
-    // out in one write, not through stdio's small buffer.
-    std::ios::sync_with_stdio(false);
+    // The listing's 64 KB blocks go to the descriptor in one write each, and
+    // a write that fails is known at the end.
+    io::descriptor_output standard_output(STDOUT_FILENO);
+    std::ostream out(&standard_output);
     std::vector<std::string> args(argv, argv + argc);
-    return nelist::run_nelist(args, {std::cout, std::cerr, std::cin});
+    const int status = nelist::run_nelist(args, {out, std::cerr, std::cin});
+    out.flush();
+    if (standard_output.error() != 0) {
+        std::cerr << "nelist fail: standard output: " << std::strerror(standard_output.error()) << '\n';
+        return 1;
+    }
+    return status;
 }

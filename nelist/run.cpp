@@ -111,7 +111,6 @@ int run_nelist(std::span<const std::string> args, const console& con, io::file_s
     const command_line line = parse_command_line(args, options, kinds);
     switch (line.outcome) {
     case command_line::usage: return print_usage(con);
-    case command_line::nothing: return 0;
     case command_line::list_files: break;
     }
     if (std::count(line.file_arguments.begin(), line.file_arguments.end(), io::STANDARD_INPUT_ARGUMENT) > 1) {

@@ -39,13 +39,15 @@ for tool in $tools; do
     expect_same "$tool: the completion offers the switches the page documents" \
         "$documented" "$(offered_switches "$tool")"
 
-    # Each documented switch alone: nelist lists nothing without a file and
-    # succeeds; nepeek asks for the file name. An unknown switch would give
-    # the usage text or "Unknown command switch".
+    # Each documented switch alone: nelist writes its usage text without a
+    # file, as with no arguments, and fails; nepeek asks for the file name.
+    # An unknown switch would give "Unknown command switch" there.
+    run_tool nelist_usage "${program[nelist]}"
+    [[ $nelist_usage == NELIST\ displays*'--- status 1' ]] || fail "nelist alone writes its usage and fails"
     for switch in $documented; do
         run_tool actual "${program[$tool]}" "$switch"
         case $tool in
-            nelist) expected=$'\n--- stderr\n\n--- status 0' ;;
+            nelist) expected=$nelist_usage ;;
             nepeek) expected=$'Fatal error: No .EXE was specified to be dumped.$\n--- stderr\n\n--- status 1' ;;
         esac
         expect_same "$tool accepts $switch" "$expected" "$actual"

@@ -40,13 +40,12 @@ protected:
     }
 
     // Runs the program in the test's directory with `args` (already quoted
-    // for the shell; a redirection of standard input among them wins),
-    // standard input from /dev/null or from the command `input` through a
-    // pipe.
+    // for the shell; a redirection among them wins), standard input from
+    // /dev/null or from the command `input` through a pipe.
     run_result run(const std::string& args, const std::string& input = "") {
         std::string command = "cd '" + dir_.string() + "' && " +
                               (input.empty() ? "" : input + " | ") + std::string(NELIST_BINARY) +
-                              (input.empty() ? " </dev/null " : " ") + args + " >out 2>err";
+                              (input.empty() ? " </dev/null" : "") + " >out 2>err " + args;
         int raw = std::system(command.c_str());
         return {slurp(dir_ / "out"), slurp(dir_ / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
     }
@@ -135,6 +134,31 @@ TEST_F(BinaryTest, PathsAsTheSystemHasThem) {
     fs::create_directories(dir_ / "ver");
     write("ver.exe", file);
     EXPECT_EQ(run("-MAGIC ver"), (run_result{"NE -- New (Segmented) Executable\n", "", 0}));
+}
+
+TEST_F(BinaryTest, StandardOutputThatCannotBeWritten) {
+    auto file = nebuild::ne_builder().dll("DEMO").add_segment(nebuild::code_segment(32)).build();
+    write("demo.dll", file);
+    const run_result full{"", "nelist fail: standard output: No space left on device\n", 1};
+    EXPECT_EQ(run("-NOB demo.dll >/dev/full"), full);
+    EXPECT_EQ(run("-MAGIC demo.dll demo.dll >/dev/full"), full);
+    // The banner on standard error comes first.
+    EXPECT_EQ(run("demo.dll >/dev/full"), (run_result{"", BANNER + full.err, 1}));
+    // A failure line that standard output loses is told as that loss; one
+    // on standard error stays, and nothing else fails when nothing else was
+    // written.
+    write("junk.exe", {'X'});
+    EXPECT_EQ(run("-NOB junk.exe >/dev/full"), full);
+    EXPECT_EQ(run("-NOB missing.dll >/dev/full"), (run_result{"", "nelist fail: No such file or directory\n", 1}));
+    // A pipe closed early ends the run by SIGPIPE, as for any program, and
+    // nothing is said about it.
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += " demo.dll";
+    const std::string command = "cd '" + dir_.string() + "' && bash -c '" + NELIST_BINARY + " -NOB" + many +
+                                " 2>err | head -c 1 >/dev/null; echo ${PIPESTATUS[0]} >status'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(slurp(dir_ / "status"), "141\n");
+    EXPECT_EQ(slurp(dir_ / "err"), "");
 }
 
 TEST_F(BinaryTest, AbsolutePaths) {

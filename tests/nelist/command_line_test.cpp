@@ -66,15 +66,18 @@ TEST(CommandLine, MatchesComparedPrefixOnly) {
         SCOPED_TRACE(option);
         listing_options parsed;
         std::vector<std::string> args = {"nelist", option};
-        command_line line = parse_command_line(args, parsed);
-        EXPECT_EQ(line.outcome, command_line::nothing);
+        parse_command_line(args, parsed);
         EXPECT_TRUE(parsed.*flag);
     }
 }
 
-TEST(CommandLine, OptionsWithoutFileWriteNothing) {
-    EXPECT_EQ(run_args({"-MAGIC"}), (run_result{"", "", 0}));
-    EXPECT_EQ(run_args({"-EXPORTS", "/NORELOC", "-VERBOSE"}), (run_result{"", "", 0}));
+TEST(CommandLine, OptionsWithoutFileGiveTheUsage) {
+    // Not a success that wrote nothing: an empty "$f" in a script is a mistake.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-MAGIC"}, {"-NOBANNER"}, {"-EXPORTS", "/NORELOC", "-VERBOSE"}, {"-NOB", "--"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_EQ(run_args(args), (run_result{USAGE, BANNER, 1}));
+    }
 }
 
 TEST(CommandLine, EveryArgumentThatIsNoOptionIsAFile) {
@@ -218,7 +221,7 @@ TEST(CommandLine, AbsolutePathsAndTheEndOfOptions) {
         {"a file in the root directory", {"/app.dll"}, {"/app.dll"}, listed("/app.dll")},
         {"a root file found after the .exe rule", {"/app"}, {"/app.exe"}, listed("/app.exe")},
         {"a root file after an option", {"-NOB", "/app.dll"}, {"/app.dll"}, listed_quietly("/app.dll")},
-        {"an option name wins over a root file", {"/exp"}, {"/exp", "/exp.exe"}, {"", "", 0}},
+        {"an option name wins over a root file", {"/exp"}, {"/exp", "/exp.exe"}, usage},
         {"a root name that names no file", {"/nosuch.dll"}, {}, usage},
         {"a root file without an extension", {"/app"}, {"/app", "/app.exe"}, listed("/app")},
         {"a question mark wins over a root file", {"/?"}, {"/?.exe"}, usage},
@@ -246,7 +249,7 @@ TEST(CommandLine, LfanewOption) {
         SCOPED_TRACE(option);
         listing_options parsed;
         std::vector<std::string> args = {"nelist", option};
-        EXPECT_EQ(parse_command_line(args, parsed).outcome, command_line::nothing);
+        parse_command_line(args, parsed);
         EXPECT_TRUE(parsed.use_lfanew);
     }
     EXPECT_EQ(run_args({"-LF", "a.dll"}), (run_result{USAGE, BANNER, 1}));

@@ -40,12 +40,12 @@ protected:
     }
 
     // Runs the program in the test's directory with `args` (quoted for the
-    // shell; a redirection of standard input among them wins), standard
-    // input from /dev/null or from the command `input` through a pipe.
+    // shell; a redirection among them wins), standard input from /dev/null
+    // or from the command `input` through a pipe.
     run_result run(const std::string& args, const std::string& input = "") {
         std::string command = "cd '" + dir_.string() + "' && " + (input.empty() ? "" : input + " | ") +
-                              std::string(NEPEEK_BINARY) + (input.empty() ? " </dev/null " : " ") + args +
-                              " >out 2>err";
+                              std::string(NEPEEK_BINARY) + (input.empty() ? " </dev/null" : "") +
+                              " >out 2>err " + args;
         int raw = std::system(command.c_str());
         return {slurp(dir_ / "out"), slurp(dir_ / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
     }
@@ -73,6 +73,29 @@ TEST_F(NepeekBinary, StandardInputFromAFileAndFromAPipe) {
         EXPECT_EQ(run(options + "-", "cat demo.dll"), in_process);
     }
     EXPECT_EQ(run("-", "printf MZ"), (run_result{BANNER + "Fatal error: Unexpected EOF \"(standard input)\".\n", "", 1}));
+}
+
+TEST_F(NepeekBinary, StandardOutputThatCannotBeWritten) {
+    write("demo.dll", library());
+    const std::string full = "Fatal error: Cannot write standard output -- No space left on device.\n";
+    EXPECT_EQ(run("demo.dll >/dev/full"), (run_result{"", full, 1}));
+    EXPECT_EQ(run("-impmake demo.dll >/dev/full"), (run_result{"", full, 1}));
+    // The run's own failure, written to standard output, is lost with it.
+    EXPECT_EQ(run("missing.dll >/dev/full"), (run_result{"", full, 1}));
+
+    // A pipe closed early ends the run by SIGPIPE, as for any program, and
+    // nothing is said about it.
+    nebuild::ne_builder b;
+    b.dll("MANY");
+    for (std::uint16_t ordinal = 1; ordinal <= 5000; ++ordinal) {
+        b.resident_name("Export" + std::to_string(ordinal), ordinal);
+    }
+    write("many.dll", b.build());
+    const std::string command = "cd '" + dir_.string() + "' && bash -c '" + NEPEEK_BINARY +
+                                " many.dll 2>err | head -c 1 >/dev/null; echo ${PIPESTATUS[0]} >status'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(slurp(dir_ / "status"), "141\n");
+    EXPECT_EQ(slurp(dir_ / "err"), "");
 }
 
 TEST_F(NepeekBinary, PathsAsTheHostHasThem) {
