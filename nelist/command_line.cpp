@@ -99,6 +99,8 @@ command_line parse_command_line(std::span<const std::string> args, listing_optio
             options_ended = true;
             continue;
         }
+        if (arg == "--help") return {command_line::help, {}};
+        if (arg == "--version") return {command_line::version, {}};
         const option_name* option = find_option(upper_case(std::string_view(arg).substr(1)));
         if (option) {
             option->apply(options);

@@ -15,7 +15,7 @@
 namespace nelist {
 
 struct command_line {
-    enum outcome_t { list_files, usage };
+    enum outcome_t { list_files, usage, help, version };
     outcome_t outcome = usage;
     std::vector<std::string> file_arguments;  // with outcome list_files, in their order
 };
@@ -23,7 +23,7 @@ struct command_line {
 // Sets the mode flags of every option, wherever it stands, and collects the
 // file arguments: those that are no option ("-", standard input, among
 // them), and every argument after "--". Without a file argument the
-// outcome is the usage text.
+// outcome is the usage text; "--help" and "--version" answer at once.
 // An argument that begins with '/' may be a path: `files` tells whether one
 // that holds no second '/' and matches no option names a file.
 command_line parse_command_line(std::span<const std::string> args, listing_options& options,

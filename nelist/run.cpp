@@ -10,6 +10,7 @@
 #include "io/visible_text.h"
 #include "nelist/command_line.h"
 #include "nelist/dump_file.h"
+#include "nelist/help_text.h"
 #include "nelist/listing.h"
 
 namespace nelist {
@@ -70,6 +71,12 @@ std::unique_ptr<io::input_file> take_standard_input(listing& run, io::file_syste
     run.end_run(1);
 }
 
+int print_text(const console& con, std::string_view text) {
+    con.out << text;
+    con.out.flush();
+    return 0;
+}
+
 // Lists one file with a listing of its own, so that nothing of another
 // file's tables is left over. Returns the file's exit status.
 int list_file(const std::string& argument, const listing_options& options, bool several_files,
@@ -111,6 +118,8 @@ int run_nelist(std::span<const std::string> args, const console& con, io::file_s
     const command_line line = parse_command_line(args, options, kinds);
     switch (line.outcome) {
     case command_line::usage: return print_usage(con);
+    case command_line::help: return print_text(con, help_text());
+    case command_line::version: return print_text(con, version_text());
     case command_line::list_files: break;
     }
     if (std::count(line.file_arguments.begin(), line.file_arguments.end(), io::STANDARD_INPUT_ARGUMENT) > 1) {

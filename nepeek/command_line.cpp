@@ -6,6 +6,7 @@
 #include "cmdline/command_file.h"
 #include "cmdline/console.h"
 #include "io/standard_input.h"
+#include "nepeek/help_text.h"
 #include "nepeek/import_switch.h"
 
 namespace nepeek {
@@ -41,6 +42,13 @@ int impmake_handler(report_settings& settings) {
 int lfanew_handler(report_settings& settings) {
     settings.trust_lfanew = true;
     return 0;
+}
+
+// --help and --version: the text on standard output, and the run ends with
+// status 0 wherever the switch stands, before anything else is done.
+int answer_handler(report& run, std::string_view text) {
+    cmdline::con_write(run.session, text);
+    cmdline::end_run(run.session, 0);
 }
 
 // -resources: the report also lists the resources. The import names file
@@ -95,12 +103,15 @@ int process_arguments(report& run, std::span<const std::string> args) {
     settings.show_banner = true;
     set_default_sections(settings);
 
-    const std::array<cmdline::switch_entry, 5> table{{
+    const std::array<cmdline::switch_entry, 7> table{{
         cmdline::positional_slot{1, file_argument_handler(settings)},
         cmdline::no_value_switch{"impmake", [&settings](cmdline::session&) { return impmake_handler(settings); }},
         import_switch(run.import_name_tree),
         cmdline::no_value_switch{"lfanew", [&settings](cmdline::session&) { return lfanew_handler(settings); }},
         cmdline::no_value_switch{"resources", [&settings](cmdline::session&) { return resources_handler(settings); }},
+        cmdline::no_value_switch{"-help", [&run](cmdline::session&) { return answer_handler(run, help_text()); }},
+        cmdline::no_value_switch{"-version",
+                                 [&run](cmdline::session&) { return answer_handler(run, version_text()); }},
     }};
     if (cmdline::parse_command_line(run.session, table, cmdline::CMD_FILE_EXT, args) != 0) return 1;
 

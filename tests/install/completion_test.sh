@@ -86,7 +86,10 @@ while IFS=$'\t' read -r line type expected; do
     check_offers "$line" "$type" "$expected"
 done <<EOF_CASES
 # line	COMP_TYPE	offers | readline options
-nelist -	9	-ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
+nelist -	9	--help --version -ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
+nelist --	9	--help --version |
+nelist --h	9	--help |
+nelist --v	9	--version |
 nelist -d	9	-DESCRIPTION -DISASSEMBLE |
 nelist -Dis	9	-DISASSEMBLE |
 nelist -res	9	-RESOURCES |
@@ -99,7 +102,7 @@ nelist s	9	sample.dll sub | filenames
 nelist -EXPORTS -norel sa	9	sample.dll | filenames
 # Options and further files come after a file too.
 nelist sample.dll 	9	$all_files | filenames
-nelist sample.dll -	9	-ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
+nelist sample.dll -	9	--help --version -ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
 nelist prog.exe -MAGIC s	9	sample.dll sub | filenames
 # "--" ends the options: every word after it is a file.
 nelist -- -	9	-odd.exe | filenames
@@ -109,7 +112,9 @@ nelist -- prog.exe 	9	$all_files | filenames
 nelist $files/sa	9	$files/sample.dll | filenames
 nelist $files/sample.dll -N	9	-NOBANNER -NORELOC |
 nelist /EXP -n	9	-NOBANNER -NORELOC |
-nepeek -	63	-IMPORT -impmake -lfanew -resources |
+nepeek -	63	--help --version -IMPORT -impmake -lfanew -resources |
+nepeek --	63	--help --version |
+nepeek --v	9	--version |
 nepeek -i	63	-IMPORT -impmake |
 # To be put in, the offers keep what was typed (readline would cut "-i" to "-").
 nepeek -I	9	-IMPORT -Impmake |
@@ -169,6 +174,8 @@ typed() {
 typed "nelist -exp${tab} sa${tab}" "<-EXPORTS><sample.dll>"
 typed "nelist sa${tab} pr${tab} -nob${tab}" "<sample.dll><prog.exe><-NOBANNER>"
 typed "nelist -n${tab}" "<-NO>"
+typed "nelist --h${tab}" "<--help>"
+typed "nepeek --v${tab}" "<--version>"
 typed "nepeek -i${tab}" "<-i>"
 typed "nepeek -impm${tab}" "<-impmake>"
 typed "nepeek @op${tab}" "<@opts.cmd>"

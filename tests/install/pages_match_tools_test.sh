@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
 # The manual pages, the completions and the programs agree: every switch a
-# page documents is the one its completion offers and one its program
-# accepts, and the output examples of the pages are what the programs write
-# for the bundled sample.
-#   pages_match_tools_test.sh PAGE_DIR COMPLETION_DIR MAKE_SAMPLE nelist=PROGRAM nepeek=PROGRAM
+# page documents is one that --help lists, that the completion offers and
+# that the program accepts, --version names the build's version, and the
+# output examples of the pages are what the programs write for the bundled
+# sample.
+#   pages_match_tools_test.sh PAGE_DIR COMPLETION_DIR MAKE_SAMPLE VERSION nelist=PROGRAM nepeek=PROGRAM
 set -u
 export LC_ALL=C
 source "$(dirname "$0")/test_lib.sh"
 need man man-db
 need_bash_completion
 
-page_dir=$1 completion_dir=$2 make_sample=$3
-shift 3
+page_dir=$1 completion_dir=$2 make_sample=$3 version=$4
+shift 4
 read_programs "$@"
 
 "$make_sample" "$scratch/sample.dll" || fail "make_sample writes the sample"
 
 # The switches of a page: the tags of its OPTIONS section that begin with
-# '-', without the "--" that ends nelist's options.
+# '-', the file arguments "-" and (nelist's) "--" among them.
 documented_switches() {
     MANWIDTH=200 MAN_DISABLE_SECCOMP=1 man -l "$page_dir/$1.1" 2>/dev/null |
-        sed -n '/^OPTIONS$/,/^[A-Z]/p' | grep -E '^       -[A-Za-z]' | awk '{print $1}' | sort
+        sed -n '/^OPTIONS$/,/^[A-Z]/p' | grep -E '^       -' | awk '{print $1}' | sort
+}
+
+# The switches of --help: the first words of its lines of options.
+help_switches() {
+    "${program[$1]}" --help | grep -E '^  -' | awk '{print $1}' | sort
+}
+
+# The options of --help (those of '-', '@' and '%') that no example line
+# follows: a line indented by 19 blanks that runs the tool.
+switches_without_example() {
+    "${program[$1]}" --help | awk -v tool="$1" '
+        /^  [-@%]/ { if (name != "" && !example) print name; name = $1; example = 0; next }
+        name != "" && /^                   / && index($0, tool " ") { example = 1 }
+        /^$/ { if (name != "" && !example) print name; name = "" }'
 }
 
 # What the completion offers for a lone '-', as readline lists it.
@@ -33,18 +48,21 @@ offered_switches() {
     ' _ "$bash_completion" "$completion_dir" "$1" | sort
 }
 
+run_tool nelist_usage "${program[nelist]}"
+[[ $nelist_usage == NELIST\ displays*'--- status 1' ]] || fail "nelist alone writes its usage and fails"
 for tool in $tools; do
     documented=$(documented_switches "$tool")
     [[ -n $documented ]] || fail "$tool.1 documents switches"
+    expect_same "$tool --help lists the switches its page documents" "$documented" "$(help_switches "$tool")"
+    expect_same "$tool --help gives each option an example" "" "$(switches_without_example "$tool")"
+    # The file arguments "-" and "--" are not offered where a switch is typed.
     expect_same "$tool: the completion offers the switches the page documents" \
-        "$documented" "$(offered_switches "$tool")"
+        "$(grep -vxE -e '--?' <<<"$documented")" "$(offered_switches "$tool")"
 
     # Each documented switch alone: nelist writes its usage text without a
     # file, as with no arguments, and fails; nepeek asks for the file name.
     # An unknown switch would give "Unknown command switch" there.
-    run_tool nelist_usage "${program[nelist]}"
-    [[ $nelist_usage == NELIST\ displays*'--- status 1' ]] || fail "nelist alone writes its usage and fails"
-    for switch in $documented; do
+    for switch in $(grep -vxE -e '--?|--help|--version' <<<"$documented"); do
         run_tool actual "${program[$tool]}" "$switch"
         case $tool in
             nelist) expected=$nelist_usage ;;
@@ -52,6 +70,18 @@ for tool in $tools; do
         esac
         expect_same "$tool accepts $switch" "$expected" "$actual"
     done
+
+    run_tool actual "${program[$tool]}" --version
+    expect_same "$tool --version" "$tool (NE tools) $version\$"$'\n--- stderr\n\n--- status 0' "$actual"
+    # --help: the summary on standard output, its synopsis with Unix paths,
+    # and where the manual page is; it answers wherever it stands.
+    run_tool actual "${program[$tool]}" --help
+    [[ $actual == "Usage: $tool "*$'\n--- stderr\n\n--- status 0' ]] ||
+        fail "$tool --help writes its summary to standard output and succeeds"
+    [[ $actual != *'\'* && $actual == *"man $tool"* ]] ||
+        fail "$tool --help shows Unix paths and names the manual page"
+    run_tool after "${program[$tool]}" sample.dll --help
+    expect_same "$tool sample.dll --help" "$actual" "$after"
 done
 
 # The example lines of nelist's OUTPUT section, each a line that nelist

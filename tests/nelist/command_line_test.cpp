@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "nelist/command_line.h"
+#include "nelist/help_text.h"
 #include "nelist/run.h"
 #include "tests/nelist/listing_text.h"
 #include "tests/nelist/run_nelist_helper.h"
@@ -50,6 +51,33 @@ TEST(CommandLine, UsageTriggers) {
         SCOPED_TRACE(testing::PrintToString(args));
         EXPECT_EQ(run_args(args), (run_result{USAGE, BANNER, 1}));
     }
+}
+
+TEST(CommandLine, HelpAndVersionAnswerWhereTheyStand) {
+    const run_result help{std::string(help_text()), "", 0};
+    const run_result version{"nelist (NE tools) " NE_TOOLS_VERSION "\n", "", 0};
+    const run_result usage{USAGE, BANNER, 1};
+    struct answer_case {
+        std::vector<std::string> args;
+        run_result expected;
+    };
+    const std::vector<answer_case> cases = {
+        {{"--help"}, help},
+        {{"--version"}, version},
+        {{"-NOB", "app.dll", "--help"}, help},        // nothing is listed
+        {{"--version", "--help"}, version},           // the first one answers
+        {{"-X", "--help"}, usage},                    // read in order
+        {{"--help", "-X"}, help},
+        {{"--HELP"}, usage},                          // written in lower case
+        {{"--hel"}, usage},
+        {{"/help"}, usage},
+        {{"-NOB", "--", "--help"}, {"", "nelist fail: No such file or directory\n", 1}},  // a file there
+    };
+    for (const answer_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(run_args(c.args), c.expected);
+    }
+    EXPECT_NE(help.out.find("Usage: nelist [OPTION]... [--] FILE...\n"), std::string::npos);
 }
 
 TEST(CommandLine, MatchesComparedPrefixOnly) {

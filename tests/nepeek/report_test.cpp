@@ -2,6 +2,7 @@
 // module and by name from a DLL of its own.
 #include <gtest/gtest.h>
 
+#include "nepeek/help_text.h"
 #include "tests/nepeek/run_nepeek_helper.h"
 
 namespace nepeek_test {
@@ -35,6 +36,33 @@ TEST(Report, ProgramWithNamedImports) {
                               "   DoWork\n"
                               "   GETVERSION (KERNEL.3)\n",
                           "", 0}));
+}
+
+TEST(Report, HelpAndVersionAnswerAtOnce) {
+    const run_result help{std::string(nepeek::help_text()), "", 0};
+    const run_result version{"nepeek (NE tools) " NE_TOOLS_VERSION "\n", "", 0};
+    struct answer_case {
+        std::vector<std::string> args;
+        run_result expected;
+    };
+    const std::vector<answer_case> cases = {
+        {{"--help"}, help},
+        {{"--version"}, version},
+        {{"app.exe", "--help"}, help},                // nothing is opened
+        {{"-IMPORT", "a=b.1", "--version"}, version},  // the list of values ends there
+        {{"--Help"}, help},                           // switches match in any letter case
+        {{"--version", "-x"}, version},               // before anything after it is read
+        {{"-x", "--version"}, {"Fatal error: Unknown command switch \"-x\".\n", "", 1}},
+        {{"--hel"}, {"Fatal error: Unknown command switch \"--hel\".\n", "", 1}},
+        {{"@opts", "app.exe"}, help},                 // from a command file too
+    };
+    for (const answer_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        io::memory_files files;
+        files.add("opts.cmd", {'-', '-', 'h', 'e', 'l', 'p', '\n'});
+        EXPECT_EQ(run_args(c.args, files), c.expected);
+    }
+    EXPECT_NE(help.out.find("Usage: nepeek [SWITCH]... FILE\n"), std::string::npos);
 }
 
 TEST(Report, NoArgumentsWritesTheUsage) {
