@@ -44,6 +44,7 @@ std::optional<cv_dir_entry> cv_directory_walk::next_nb07() {
             --entries_left_;
             const cv_block entry = read_cv_block(*reader_, entry_at_, cv_dir_entry::NB07_MIN_SIZE);
             if (entry.failure) return stop(*entry.failure);
+            if (entry.held < entry.bytes.size()) cut_short_ = true;
             entry_at_ += header_.entry_size;
             if (std::optional<cv_dir_entry> decoded = decode_cv_nb07_entry(entry.view())) return decoded;
             entries_left_ = 0;  // the file ends inside the directory
@@ -63,6 +64,7 @@ bool cv_directory_walk::open_nb07_directory(std::uint64_t position) {
         stop(*bytes.failure);
         return false;
     }
+    if (bytes.held < bytes.bytes.size()) cut_short_ = true;
     const std::optional<cv_dir_header> header = decode_cv_dir_header(bytes.view());
     if (!header || header->entry_size < cv_dir_entry::NB07_MIN_SIZE) {
         stop(cv_directory_end::inconsistent);
@@ -84,6 +86,7 @@ std::optional<cv_dir_entry> cv_directory_walk::next_older() {
         older_entries_ = read_cv_block(*reader_, codeview_.directory + 2,
                                        std::size_t{count} * cv_dir_entry::OLDER_SIZE);
         if (older_entries_.failure) return stop(*older_entries_.failure);
+        cut_short_ = count_bytes.held < count_bytes.bytes.size() || older_entries_.held < older_entries_.bytes.size();
     }
     const std::optional<byte_view> entry =
         older_entries_.view().slice(older_next_ * cv_dir_entry::OLDER_SIZE, cv_dir_entry::OLDER_SIZE);

@@ -35,6 +35,9 @@ public:
     // stopped it.
     cv_directory_end end() const { return end_; }
     const std::optional<cv_failure>& failure() const { return failure_; }
+    // Whether the file has ended inside the directory so far: a count, a
+    // directory header or entries it gives that the file does not hold whole.
+    bool cut_short() const { return cut_short_; }
 
 private:
     std::optional<cv_dir_entry> next_nb07();
@@ -51,6 +54,7 @@ private:
     bool ended_ = false;
     cv_directory_end end_ = cv_directory_end::walked;
     std::optional<cv_failure> failure_;
+    bool cut_short_ = false;
 
     // NB07: the directory being walked, and those walked before it.
     std::set<std::uint64_t> visited_;

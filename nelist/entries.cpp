@@ -4,6 +4,7 @@
 
 #include "io/visible_text.h"
 #include "neformat/entry_table.h"
+#include "nelist/cut_file_note.h"
 #include "nelist/listing.h"
 #include "nelist/name_text.h"
 
@@ -30,7 +31,9 @@ void load_entries(listing& run) {
 void load_entry_table(listing& run) {
     const std::uint16_t size = run.ne_hdr.ne_cbenttab;
     if (size == 0) return;
-    const ne::byte_view table = run.checked(run.image().entry_table()).view();
+    const ne::table_bytes& read = run.checked(run.image().entry_table());
+    note_if_cut(run, read, "entry table");
+    const ne::byte_view table = read.view();
 
     std::vector<entry_slot>& slots = run.entries.entry_slots;
     unsigned ordinal = 0;

@@ -1,6 +1,7 @@
 // Attaching the names of the non-resident and resident name tables to the
 // entry slots, and taking the module name and the description from them.
 #include "neformat/name_table.h"
+#include "nelist/cut_file_note.h"
 #include "nelist/entries.h"
 #include "nelist/listing.h"
 #include "nelist/name_text.h"
@@ -41,7 +42,9 @@ void load_nonresident_names(listing& run) {
     const std::uint16_t size = run.ne_hdr.ne_cbnrestab;
     if (size == 0) return;
     entry_state& entries = run.entries;
-    const ne::byte_view table = run.checked(run.image().nonresident_names()).view();
+    const ne::table_bytes& read = run.checked(run.image().nonresident_names());
+    note_if_cut(run, read, "non-resident name table");
+    const ne::byte_view table = read.view();
     // The walk ends at the zero length byte, or at an entry that the
     // table's bytes do not hold whole.
     for (std::size_t at = 0;;) {
@@ -70,8 +73,9 @@ void load_resident_names(listing& run) {
     // Offsets from the NE header are 16-bit: the walk ends rather than wrap
     // around to the header's start. The image holds every entry the walk
     // reaches whole, the bytes past the file's end as zero.
-    const ne::byte_view table =
-        run.checked(run.image().resident_names(ne::resident_names_extent::header_offsets)).view();
+    const ne::table_bytes& read = run.checked(run.image().resident_names(ne::resident_names_extent::header_offsets));
+    note_if_cut(run, read, "resident name table");
+    const ne::byte_view table = read.view();
     for (std::size_t at = 0; at < table.size();) {
         const std::uint8_t length = *table.u8(at);
         if (length == 0) break;

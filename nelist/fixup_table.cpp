@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/text_output.h"
+#include "nelist/cut_file_note.h"
 #include "nelist/listing.h"
 #include "nelist/relocations.h"
 #include "nelist/segment_code.h"
@@ -14,6 +15,7 @@ fixup_table::fixup_table(listing& run, const ne::segment_entry& segment, const s
     : targets_(run) {
     if (!(segment.ns_flags & ne::NS_RELOCINFO)) return;
     const ne::relocation_block relocations = run.image().read_relocations(code.records_at, MAX_SEGMENT_RELOCATIONS);
+    if (!relocations.count) note_if_past_end(run, code.records_at + 2, "relocation records");
     if (relocations.stored_count == 0) return;
     // The relocation listing refuses such a segment; with -NORELOC the
     // disassembly is the first to read its count and refuses it alike.
@@ -24,6 +26,7 @@ fixup_table::fixup_table(listing& run, const ne::segment_entry& segment, const s
     const std::size_t image_length = std::min<std::size_t>(code.bytes.size(), 0xFFFF);
     segment_image image(ne::byte_view(code.bytes.data(), image_length));
     const ne::table_bytes& records = run.checked(relocations.records);
+    note_if_cut(run, records, "relocation records");
 
     fixup_line last_fixup;
     segment_fixups(run, last_fixup, image).walk_fixups(records.view(), *this);

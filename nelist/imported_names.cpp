@@ -1,14 +1,38 @@
 #include "nelist/imported_names.h"
 
+#include <algorithm>
+
+#include "nelist/cut_file_note.h"
 #include "nelist/listing.h"
 #include "nelist/name_text.h"
 
 namespace nelist {
 
+namespace {
+
+// The imported names table has no size in the header, and the window reads
+// beyond its end; the table itself reaches at least to the end of each
+// module name that the module references place in it. The listing reads it
+// through the window alone, so names past the window's end do not count,
+// nor their bytes past it.
+void note_if_module_names_cut(listing& run, const ne::table_bytes& window) {
+    std::uint64_t reach = 0;
+    for (const std::uint16_t offset : run.segments.module_refs) {
+        if (offset >= IMPORTED_NAMES_SIZE) continue;
+        std::uint64_t end = offset + 1u;
+        if (offset < window.held) end += window.bytes[offset];
+        reach = std::max(reach, std::min<std::uint64_t>(end, IMPORTED_NAMES_SIZE));
+    }
+    if (reach != 0) note_if_past_end(run, window.file_offset + reach, "imported names table");
+}
+
+}  // namespace
+
 void load_imported_names(listing& run) {
     // One zero byte behind the block ends a name that runs to its end.
     block& names = run.segments.imported_names;
     const ne::table_bytes& window = run.checked(run.image().imported_names(ne::imported_names_extent::window));
+    note_if_module_names_cut(run, window);
     names.assign(window.bytes.begin(), window.bytes.end());
     names.push_back(0);
     terminate_names(std::span(names).first(IMPORTED_NAMES_SIZE));

@@ -59,6 +59,8 @@ public:
     std::uint32_t ne_offset = 0;
     ne::ne_header ne_hdr;
     std::int32_t align_unit = 1;
+    // Whether the note that the file ends before a table's end was written.
+    bool cut_noted = false;
 
     // Tables of the sections, kept to the end of the run.
     entry_state entries;

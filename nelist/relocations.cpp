@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nelist/cut_file_note.h"
 #include "nelist/listing.h"
 #include "nelist/segment_image.h"
 #include "nelist/segments.h"
@@ -35,6 +36,12 @@ void list_segment_relocations(listing& run, fixup_line& last_fixup, fixup_target
     const std::uint64_t records_at = data_at + data_length;
 
     const ne::relocation_block relocations = run.image().read_relocations(records_at, MAX_SEGMENT_RELOCATIONS);
+    // The segment's data come before its records: a file that ends before
+    // the count word may end inside the data already.
+    if (!relocations.count) {
+        note_if_past_end(run, records_at, "segment data");
+        note_if_past_end(run, records_at + 2, "relocation records");
+    }
     if (relocations.stored_count == 0) return;
     if (relocations.records.state == ne::table_state::too_large) run.fail(1, "compressed relocation records?");
 
@@ -47,6 +54,7 @@ void list_segment_relocations(listing& run, fixup_line& last_fixup, fixup_target
     run.checked(image_bytes);
     segment_image image(std::move(image_bytes.bytes));
     const ne::table_bytes& records = run.checked(relocations.records);
+    note_if_cut(run, records, "relocation records");
 
     fixup_lines lines(run, targets, image, segment_number);
     segment_fixups(run, last_fixup, image).walk_fixups(records.view(), lines);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "neformat/resource_table.h"
+#include "nelist/cut_file_note.h"
 #include "nelist/listing.h"
 #include "nelist/name_text.h"
 
@@ -26,6 +27,7 @@ bool lists_resources(const listing_options& options) {
 }
 
 void list_resources(listing& run) {
+    note_if_cut(run, run.image().resource_table_bytes(), "resource table");
     const ne::resource_table& resources = run.image().resources();
 
     run.out.str("begin resource\n");

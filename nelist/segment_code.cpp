@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nelist/cut_file_note.h"
 #include "nelist/listing.h"
 #include "nelist/segments.h"
 
@@ -16,6 +17,7 @@ segment_code read_segment_code(listing& run, const ne::segment_entry& segment) {
     code.records_at = data_at + length;
     // A 64 KB segment is one block more than any table's.
     ne::table_bytes read = run.checked(run.image().read_block(data_at, length));
+    note_if_cut(run, read, "segment data");
     code.bytes = std::move(read.bytes);
     code.held = read.held;
     return code;

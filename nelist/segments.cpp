@@ -1,5 +1,6 @@
 #include "nelist/segments.h"
 
+#include "nelist/cut_file_note.h"
 #include "nelist/imported_names.h"
 #include "nelist/listing.h"
 
@@ -13,7 +14,9 @@ std::uint32_t segment_data_offset(const listing& run, const ne::segment_entry& s
 void list_segments(listing& run) {
     const std::uint16_t count = run.ne_hdr.ne_cseg;
     if (count == 0) return;
-    if (run.checked(run.image().segment_table()).state == ne::table_state::too_large) run.fail(1, "internal error");
+    const ne::table_bytes& table = run.checked(run.image().segment_table());
+    if (table.state == ne::table_state::too_large) run.fail(1, "internal error");
+    note_if_cut(run, table, "segment table");
     std::vector<ne::segment_entry>& segments = run.segments.segment_table;
     segments = run.image().segments();
 
@@ -44,6 +47,7 @@ void load_module_refs(listing& run) {
     if (count == 0) return;
     const ne::table_bytes& table = run.checked(run.image().module_references());
     if (table.state == ne::table_state::too_large) run.fail(1, "internal error");
+    note_if_cut(run, table, "module reference table");
     const ne::byte_view refs = table.view();
     for (std::size_t i = 0; i < count; ++i) run.segments.module_refs.push_back(*refs.u16(i * 2));
 }

@@ -47,10 +47,21 @@ run_result listing_with(const ne_image& image, const std::string& section) {
     return {listing_head(image) + section + "begin modref\n\n", "", 0};
 }
 
-void expect_section(const bytes& codeview, const std::string& section,
-                    std::vector<std::string> options = {}) {
+// The note a listing writes when CodeView data that the file holds place
+// bytes past its end.
+std::string cut_note(const ne_image& image) {
+    char size[32];
+    std::snprintf(size, sizeof size, "0x%zx", image.file.size());
+    return std::string("nelist: test.exe ends at offset ") + size +
+           ", before the end of its CodeView information; what follows reads zeros\n";
+}
+
+void expect_section(const bytes& codeview, const std::string& section, std::vector<std::string> options = {},
+                    bool cut = false) {
     ne_image image = program_with(codeview);
-    EXPECT_EQ(list_program(image, std::move(options)), listing_with(image, section));
+    run_result expected = listing_with(image, section);
+    if (cut) expected.err = cut_note(image);
+    EXPECT_EQ(list_program(image, std::move(options)), expected);
 }
 
 std::string public_line(int segment, unsigned offset, const std::string& name,
@@ -292,12 +303,16 @@ struct damaged_case {
     const char* what;
     bytes codeview;
     std::string section;
+    // Whether the data place bytes past the file's end, which the listing
+    // notes once on standard error.
+    bool cut = false;
 };
+constexpr bool CUT = true;
 
 void expect_damaged(const std::vector<damaged_case>& cases) {
     for (const damaged_case& c : cases) {
         SCOPED_TRACE(c.what);
-        expect_section(c.codeview, c.section);
+        expect_section(c.codeview, c.section, {}, c.cut);
     }
 }
 
@@ -310,19 +325,19 @@ TEST(CodeView, DamagedOlderDirectory) {
     expect_damaged({
         {"directory past the end of the file",
          codeview_builder("NB09").subsection(pcode_subsection()).directory_offset(0x10000000).build(),
-         "begin CodeView\n\n\n"},
+         "begin CodeView\n\n\n", CUT},
         {"directory offset that wraps around to a directory before the base",
          codeview_builder("NB09")
              .subsection(pcode_subsection())
              .before_base(pcode_before)
              .directory_offset(wrapped_offset(pcode_before.size()))
              .build(),
-         "begin CodeView\n\n\n"},
+         "begin CodeView\n\n\n", CUT},
         {"base header in the trailer: the directory lies at the end of the file",
          codeview_builder("NB09").subsection(pcode_subsection()).trailer_distance(8).build(),
-         "begin CodeView\n\n\n"},
+         "begin CodeView\n\n\n", CUT},
         {"more entries counted than the file holds", counted.data,
-         "begin CodeView\n\t1\t0000\t0010\ta.c (MODULE)\n\n\n"},
+         "begin CodeView\n\t1\t0000\t0010\ta.c (MODULE)\n\n\n", CUT},
     });
 }
 
@@ -398,28 +413,28 @@ TEST(CodeView, DamagedNb07Directories) {
     expect_damaged({
         {"directory past the end of the file",
          codeview_builder("NB07").subsection(pcode_subsection()).directory_offset(0x10000000).build(),
-         "begin CodeView\n" + inconsistent},
+         "begin CodeView\n" + inconsistent, CUT},
         {"chain back to the first directory", two_directories(directory_of({1}).with_next(0)).build(),
          "begin CodeView\n" + pcode + "\t1\t0000\t0010\ta.c (MODULE)\n\n"},
         {"directory chained to itself", two_directories(directory_of({1}).with_next(1)).build(),
          "begin CodeView\n" + pcode + "\t1\t0000\t0010\ta.c (MODULE)\n\n"},
         {"next directory past the end of the file", two_directories(directory_of({1}).with_next_offset(0x10000000)).build(),
-         "begin CodeView\n" + pcode + "\t1\t0000\t0010\ta.c (MODULE)\n" + inconsistent},
+         "begin CodeView\n" + pcode + "\t1\t0000\t0010\ta.c (MODULE)\n" + inconsistent, CUT},
         {"next directory offset that wraps around to a directory before the base",
          two_directories(directory_of({1}).with_next_offset(wrapped_offset(pcode_before.size()))).before_base(pcode_before).build(),
-         "begin CodeView\n" + pcode + "\t1\t0000\t0010\ta.c (MODULE)\n" + inconsistent},
+         "begin CodeView\n" + pcode + "\t1\t0000\t0010\ta.c (MODULE)\n" + inconsistent, CUT},
         {"more entries counted than the file holds",
          codeview_builder("NB07")
              .subsection(pcode_subsection())
              .directory(directory_of({0}).with_entry_count(0xFFFFFFFF))
              .build(),
-         "begin CodeView\n" + pcode + "\n"},
+         "begin CodeView\n" + pcode + "\n", CUT},
         {"header size that puts the entries past the end of the file",
          codeview_builder("NB07")
              .subsection(pcode_subsection())
              .directory(directory_of({0}).with_header_size(0xFFFF))
              .build(),
-         "begin CodeView\n\n"},
+         "begin CodeView\n\n", CUT},
     });
 }
 
@@ -440,14 +455,14 @@ TEST(CodeView, DamagedSubsections) {
              .subsection(global_publics_subsection({{{1, 0, 0x81, "_d", {}}}, {}}).with_offset(0x40000000))
              .subsection(pcode_subsection().with_offset(0x40000000))
              .build(),
-         "begin CodeView\n\t; MPC -- Executable contains Pcode\n\n"},
+         "begin CodeView\n\t; MPC -- Executable contains Pcode\n\n", CUT},
         {"subsection offset that wraps around to a module before the base",
          codeview_builder("NB05")
              .before_base(module_before)
              .subsection(older_module_subsection({1, 0, 0x10, "a.c", {}})
                              .with_offset(wrapped_offset(module_before.size())))
              .build(),
-         "begin CodeView\n\n\n"},
+         "begin CodeView\n\n\n", CUT},
         {"global publics header cut by the end of the file",
          global_publics_at(trailer + 4).data,
          "begin CodeView\n\n"},
@@ -456,7 +471,7 @@ TEST(CodeView, DamagedSubsections) {
              .directory_first()
              .subsection(global_publics_subsection({{{1, 0x10, 0x81, "_d", {}}}, 1000}))
              .build(),
-         "begin CodeView\n\t1\t0010\t\t_d (SHORT)\n\n"},
+         "begin CodeView\n\t1\t0010\t\t_d (SHORT)\n\n", CUT},
         {"module record shorter than its fixed fields",
          codeview_builder("NB05")
              .subsection(older_module_subsection({1, 0, 0x10, "a.c", {}}).with_size(12))
@@ -497,7 +512,7 @@ TEST(CodeView, NamesStopAtTheirRecordAndSubsection) {
              .subsection(module_subsection({{{1, 0, 0x10}}, "b.c", {}, 255}))
              .subsection(pcode_subsection())
              .build(),
-         "begin CodeView\n\t1\t0000\t0010\tb.c (MODULE)\n\t; MPC -- Executable contains Pcode\n\n"},
+         "begin CodeView\n\t1\t0000\t0010\tb.c (MODULE)\n\t; MPC -- Executable contains Pcode\n\n", CUT},
         // The name is read from the file at 8 + 12 x 3, where the directory's
         // first entry lies: its type 0x120 gives a name length of 0x20 and a
         // name of 0x01 (written "^A"), ended by the zero word after the type.
@@ -506,7 +521,7 @@ TEST(CodeView, NamesStopAtTheirRecordAndSubsection) {
              .subsection(module_subsection({{{1, 0, 0x10}}, "b.c", 3, {}}))
              .subsection(pcode_subsection())
              .build(),
-         "begin CodeView\n\t1\t0000\t0010\t^A (MODULE)\n\t; MPC -- Executable contains Pcode\n\n"},
+         "begin CodeView\n\t1\t0000\t0010\t^A (MODULE)\n\t; MPC -- Executable contains Pcode\n\n", CUT},
         {"global public name cut by the symbol size",
          codeview_builder("NB07")
              .subsection(global_publics_subsection(
@@ -531,7 +546,7 @@ TEST(CodeView, ModuleNameIsReadFromTheFilePastTheEntrySize) {
          codeview_builder("NB07")
              .subsection(module_subsection({{{1, 0, 0x10}}, "far.c", 0xFFFF, {}}))
              .build(),
-         "begin CodeView\n\t1\t0000\t0010\t (MODULE)\n\n"},
+         "begin CodeView\n\t1\t0000\t0010\t (MODULE)\n\n", CUT},
     });
 }
 

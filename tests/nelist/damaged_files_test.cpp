@@ -242,10 +242,12 @@ TEST(DamagedFiles, RecordsCutByTheEndOfTheFile) {
                       .reloc(import_ordinal(NR_STYPE_OFFSET, 0x0A, 1, 7)));
     ne_image image = b.build_image();
     image.file.resize(image.file.size() - ne::relocation_record::SIZE - 4);
-    EXPECT_EQ(list(image.file, {"-NOB"}),
-              program_listing(image, "\tKERNEL\n",
-                              reloc_line(1, 0x04, "[m] KERNEL 5\tOFF") + reloc_line(1, 0x08, "[m]  0\tPTR") +
-                                  reloc_line(1, 0x00, "[s] 0 0000\tBYT") + reloc_line(1, 0x0C, "[s] 0 0000\tBYT")));
+    run_result expected =
+        program_listing(image, "\tKERNEL\n",
+                        reloc_line(1, 0x04, "[m] KERNEL 5\tOFF") + reloc_line(1, 0x08, "[m]  0\tPTR") +
+                            reloc_line(1, 0x00, "[s] 0 0000\tBYT") + reloc_line(1, 0x0C, "[s] 0 0000\tBYT"));
+    expected.err = cut_note(image.file.size(), "relocation records");
+    EXPECT_EQ(list(image.file, {"-NOB"}), expected);
 }
 
 TEST(DamagedFiles, SegmentOf64KB) {

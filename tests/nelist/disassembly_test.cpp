@@ -198,7 +198,7 @@ TEST(Disassembly, Use32AndUse16SegmentsAndSegmentsWithoutCode) {
               (run_result{header_lines() + entry_section("TEST", "\t1\t0000\t1\t" + padded("Bad^IName") + "\n") +
                               segments + modref_section("\tKERNEL\n") + reloc_section(relocs) +
                               disasm_section(use32.lines + use16.lines + cut.lines, 0x1C + 8 + 2, 3),
-                          "", 0}));
+                          cut_note(image.file.size(), "segment data"), 0}));
 }
 
 TEST(Disassembly, PrefixesAndA64KSegment) {

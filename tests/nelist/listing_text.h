@@ -23,6 +23,13 @@ inline std::string hex(unsigned value, int digits = 1) {
     return text;
 }
 
+// The note on standard error for a file of `size` bytes that ends inside
+// its `table`.
+inline std::string cut_note(std::size_t size, const std::string& table, const std::string& name = "test.exe") {
+    return "nelist: " + name + " ends at offset 0x" + hex(static_cast<unsigned>(size)) + ", before the end of its " +
+           table + "; what follows reads zeros\n";
+}
+
 // The header lines of a Windows 3.10 file without processor flags.
 inline std::string header_lines(const std::string& kind = "program", unsigned dgroup = 0,
                                 const std::string& start = "0:0000",

@@ -245,7 +245,9 @@ TEST(Resources, TableCutByTheEndOfTheFile) {
     EXPECT_EQ(list(image.file, {"-RES"}),
               (run_result{header_lines() + resource_section(resource_line("ICON", "#1", image.resource_offsets[0],
                                                                           0x20, 0x0030)),
-                          BANNER + "nelist: the resource table ends inside a record\n", 0}));
+                          BANNER + cut_note(image.file.size(), "resource table") +
+                              "nelist: the resource table ends inside a record\n",
+                          0}));
 }
 
 // A bare NE header (-ASSUME) is listed from offset 0 like any other.
