@@ -85,17 +85,40 @@ bench: deps-bench
 clean:
 	rm -rf $(BUILD)
 
-# make install [PREFIX=/usr/local]  the tools, their manual pages and bash
-#                                   completions under PREFIX (DESTDIR stages)
+# make install [PREFIX=/usr/local]  the tools (stripped, as the package has
+#                                   them), their manual pages, bash
+#                                   completions and the library under PREFIX
+#                                   (DESTDIR stages)
+# make uninstall [PREFIX=/usr/local]
+#                                   removes exactly the files that the last
+#                                   install under the same PREFIX and DESTDIR
+#                                   wrote, and nothing else
 # make package                      the Debian package $(BUILD)/ne-tools_<version>_<arch>.deb
 PREFIX ?= /usr/local
+INSTALL_PREFIX = $(abspath $(PREFIX))
+# CMake's manifest of the files an install wrote, kept under a name of its
+# PREFIX and DESTDIR: the next install elsewhere rewrites CMake's own.
+INSTALL_MANIFEST = $(RELEASE)/install_manifests/$(shell printf '%s\n%s' '$(DESTDIR)' '$(INSTALL_PREFIX)' | sha256sum | cut -c1-16).txt
 
-.PHONY: install package
+.PHONY: install install-built uninstall package
 
 install: deps-install
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	ninja -C $(RELEASE) ne_install_files
-	cmake --install $(RELEASE) --prefix $(abspath $(PREFIX))
+	@$(MAKE) --no-print-directory install-built
+
+# The install of what $(RELEASE) has built, without building it.
+install-built:
+	cmake --install $(RELEASE) --prefix $(INSTALL_PREFIX) --strip
+	@mkdir -p $(dir $(INSTALL_MANIFEST))
+	@cp $(RELEASE)/install_manifest.txt $(INSTALL_MANIFEST)
+
+# The manifest lists the files without DESTDIR, and its last line has no
+# line end.
+uninstall:
+	@test -f $(INSTALL_MANIFEST) || { echo "uninstall: no install under PREFIX=$(INSTALL_PREFIX)$(if $(DESTDIR), and DESTDIR=$(DESTDIR)) is recorded in $(RELEASE)" >&2; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do rm -fv -- "$(DESTDIR)$$file"; done <$(INSTALL_MANIFEST)
+	@rm -f $(INSTALL_MANIFEST)
 
 package: deps-package
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
