@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     if (argc != 2) return std::cerr << "usage: list_exports FILE\n", 2;
     auto file = io::disk_files().open_read(argv[1]);
     if (!file) return std::perror(argv[1]), 1;
-    ne::image exe(*file, ne::new_header_rule::trust_lfanew);
+    ne::image exe(*file, ne::new_header_rule::relocation_mark);
     if (exe.header().state != ne::table_state::whole || exe.header().value.ne_magic != ne::NE_SIGNATURE)
         return std::cerr << argv[1] << ": not an NE executable\n", 1;
 
