@@ -1,7 +1,7 @@
 // The state of one nepeek run and the routines every section shares: the
 // settings taken from the command line, the open executable as an image that
-// reads its tables, the two name trees, and the buffered report text. One
-// `report` object is made per run; a failure that ends the run throws
+// reads its tables, the tree of import names, and the buffered report text.
+// One `report` object is made per run; a failure that ends the run throws
 // cmdline::run_end, which only the run function catches.
 #pragma once
 
@@ -93,8 +93,6 @@ public:
 
     // Names given with -IMPORT (and, with -impmake, the DLL's own exports).
     cmdline::sym_node* import_name_tree = nullptr;
-    // The display texts of the imported references section.
-    cmdline::sym_node* referenced_name_tree = nullptr;
 
     // The extender configuration-block reader's memory of the file.
     ne::config_reader_state config_reader;
