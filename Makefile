@@ -7,7 +7,8 @@
 #               each (default 60; FUZZ_TARGETS picks some, FUZZ_MODE=each gives
 #               each mode that long; see fuzz/run.sh)
 #   make bench  times the listings of generated files against `cat`
-#               (needs hyperfine and GNU time)
+#               (needs hyperfine and GNU time); OLD_BIN=DIR, a folder with
+#               an older nelist and nepeek, times those beside them
 #   make deps SET=demo|test|install|package|bench|fuzz
 #               installs the Debian packages a target needs when they are
 #               missing (.ci/install-deps; no SET: those of test and fuzz);
@@ -80,7 +81,7 @@ fuzz: deps-fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD=$(BUILD) bash fuzz/run.sh
 
 bench: deps-bench
-	BUILD=$(BUILD) bash bench/run.sh
+	BUILD=$(BUILD) OLD_BIN=$(OLD_BIN) bash bench/run.sh
 
 clean:
 	rm -rf $(BUILD)

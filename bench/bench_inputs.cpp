@@ -68,6 +68,14 @@ std::string imported_procedure(unsigned n) {
     return name;
 }
 
+// Module m of many_imports_program: 254 characters, all alike but the last
+// two, so that every comparison of two texts passes over a long prefix.
+std::string long_module_name(unsigned m) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%02u", m);
+    return "MODULE" + std::string(246, '_') + number;
+}
+
 }  // namespace
 
 bytes relocations_file(unsigned segments) {
@@ -166,6 +174,55 @@ bytes import_names_file(unsigned ordinals) {
     return bytes(text.begin(), text.end());
 }
 
+bytes many_imports_program() {
+    ne_builder b;
+    // Sectors of 512 bytes reach past the first megabyte.
+    b.program("MANYIMPS").align(9).description("A program with a million distinct imports");
+    for (unsigned m = 1; m <= MANY_IMPORTS_MODULES; ++m) b.module_ref(long_module_name(m));
+    for (unsigned s = 0; s < MANY_IMPORTS_MODULES; ++s) {
+        segment code = code_segment(0x10, 0x90);
+        code.word(0, 0xFFFF);
+        for (unsigned k = 0; k < MANY_IMPORTS_ORDINALS; ++k) {
+            // Record k of each segment imports the same ordinal, scattered
+            // over 1 to 65535 (an odd factor permutes the 16-bit values and
+            // keeps 0 alone), each segment from another module.
+            const auto ordinal = static_cast<std::uint16_t>((k + 1) * 40503u);
+            const auto module = static_cast<std::uint16_t>(1 + (s + k) % MANY_IMPORTS_MODULES);
+            code.reloc(import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, module, ordinal));
+        }
+        b.add_segment(code);
+    }
+    return b.build();
+}
+
+bytes shared_block_program(unsigned sharing) {
+    constexpr unsigned SHIFT = 4;
+    // The sector of the first segment does not change where anything lies,
+    // so the file is laid out once to learn it and then again with it.
+    auto describe = [sharing](std::uint16_t shared_sector) {
+        ne_builder b;
+        b.program("SHARED").align(SHIFT).module_ref("KERNEL");
+        segment failing = code_segment(0x10, 0x90);
+        for (unsigned k = 0; k < SHARED_RECORDS; ++k) {
+            // Module indexes past the one module, and name offsets past the
+            // imported names.
+            const auto bad_index = static_cast<std::uint16_t>(2 + k % 60000);
+            const auto bad_offset = static_cast<std::uint16_t>(0x8000 + k / 2);
+            failing.reloc(k % 2 ? import_name(ne::NR_STYPE_FAR_POINTER, 0, 1, bad_offset)
+                                : import_ordinal(ne::NR_STYPE_FAR_POINTER, 0, bad_index, 1));
+        }
+        b.add_segment(failing);
+        segment pointing = code_segment(0x10);
+        pointing.no_file_data = true;
+        pointing.flags = ne::NS_RELOCINFO;
+        pointing.sector = shared_sector;
+        for (unsigned i = 0; i < sharing; ++i) b.add_segment(pointing);
+        return b;
+    };
+    const ne_image laid_out = describe(0).build_image();
+    return describe(static_cast<std::uint16_t>(laid_out.segment_offsets[0] >> SHIFT)).build();
+}
+
 std::vector<bench_input> bench_inputs() {
     return {
         {"small.dll", small_file()},
@@ -178,6 +235,8 @@ std::vector<bench_input> bench_inputs() {
         {"imports-2500.exe", imports_program(2500)},
         {"imports-10000.exe", imports_program(10000)},
         {"names-10000.imp", import_names_file(10000 / IMPORTED_MODULES)},
+        {"many-imports-16x65535.exe", many_imports_program()},
+        {"shared-8000x65535.exe", shared_block_program(8000)},
     };
 }
 

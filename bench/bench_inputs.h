@@ -43,6 +43,25 @@ nebuild::bytes imports_program(unsigned imports);
 // 2 x IMPORTED_MODULES x `ordinals` imports.
 nebuild::bytes import_names_file(unsigned ordinals);
 
+// The modules of many_imports_program and the ordinals each one exports.
+inline constexpr unsigned MANY_IMPORTS_MODULES = 16;
+inline constexpr unsigned MANY_IMPORTS_ORDINALS = 65535;
+
+// A program of MANY_IMPORTS_MODULES segments with 65535 relocation records
+// each (the most a count word holds), which import between them every
+// ordinal of MANY_IMPORTS_MODULES modules whose names take 254 characters:
+// one record per distinct import, and the longest texts the section forms.
+nebuild::bytes many_imports_program();
+
+// The records of shared_block_program's one block.
+inline constexpr unsigned SHARED_RECORDS = 65535;
+
+// A program whose first segment's block of SHARED_RECORDS relocation records,
+// every one of which fails its checks, is also the block of `sharing` more
+// segments (at most about 8000, as the segment table ends within 64 KB of
+// the header): the report writes each check line once, not once per segment.
+nebuild::bytes shared_block_program(unsigned sharing);
+
 std::vector<bench_input> bench_inputs();
 
 }  // namespace ne_bench

@@ -7,6 +7,11 @@ import statistics
 import sys
 
 TARGETS_MB = 8  # peak resident memory, MiB
+BYTES_PER_IMPORT = 64  # nepeek's peak memory per distinct import
+BYTES_PER_SHARED_RECORD = 64  # nepeek's output per record of a block segments share
+
+# Rows with targets of their own, outside the 8 MiB one.
+BOUNDED_ROWS = ("many-imports", "shared")
 
 
 def load(results, name):
@@ -35,6 +40,25 @@ def times_cat(row, command):
 
 def rss(row, command):
     return str(row[command + "_rss"]) if command in row else "-"
+
+
+def read_number(results, name):
+    path = os.path.join(results, name)
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return int(f.read().strip())
+
+
+def shared_records(file):
+    """The records of the block the segments of a shared file point at."""
+    return int(file.split("x")[1].split(".")[0])
+
+
+def per_import(row, command, small, imports):
+    """Peak memory beyond start-up, that of the small file's report, in
+    bytes per distinct import."""
+    return (row[command + "_rss"] - small["nepeek_rss"]) * 1024 / imports
 
 
 def code_bytes(name):
@@ -123,8 +147,59 @@ def main(inputs, results):
         if more and less:
             ratio = more["nepeek"] / less["nepeek"]
             checks.append((f"nepeek: 4x the {what} at most 4.4x the time: {ratio:.2f}x", ratio <= 4.4))
-    peak = max(max(r.get("nepeek_rss", 0), r.get("plain_rss", 0)) for r in rows.values())
-    checks.append((f"peak RSS of nepeek at most {TARGETS_MB} MiB: {peak} KiB", peak <= TARGETS_MB * 1024))
+    peak = max(max(r.get("nepeek_rss", 0), r.get("plain_rss", 0))
+               for name, r in rows.items() if name not in BOUNDED_ROWS)
+    checks.append((f"peak RSS of nepeek at most {TARGETS_MB} MiB (but {', '.join(BOUNDED_ROWS)}): {peak} KiB",
+                   peak <= TARGETS_MB * 1024))
+
+    many, shared = rows.get("many-imports"), rows.get("shared")
+    imports_met = read_number(results, "many-imports.imports")
+    if many and small and imports_met:
+        print()
+        print(f"nepeek on {many['file']}: {imports_met} distinct imports, peak memory beyond that of the")
+        print("small file's report, per distinct import")
+        header = ("build", "ms", "peak RSS KiB", "bytes per import")
+        print("| " + " | ".join(header) + " |")
+        print("|" + "|".join("---" for _ in header) + "|")
+        for label in ("old-nepeek", "nepeek"):
+            if label in many:
+                print(f"| {'old' if label.startswith('old') else 'this'} | {ms(many, label)} | "
+                      f"{many[label + '_rss']} | {per_import(many, label, small, imports_met):.1f} |")
+        bytes_each = per_import(many, "nepeek", small, imports_met)
+        checks.append((f"nepeek: peak memory per distinct import of {many['file']} at most "
+                       f"{BYTES_PER_IMPORT} bytes: {bytes_each:.1f}", bytes_each <= BYTES_PER_IMPORT))
+    cap = read_number(results, "output-cap")
+    written = read_number(results, "shared.nepeek.out")
+    if shared and written is not None:
+        records = shared_records(shared["file"])
+        print()
+        print(f"nepeek on {shared['file']}: segments sharing one block of {records} records that")
+        print("fail their checks; the report's size and time")
+        header = ("build", "output bytes", "bytes per record", "ms")
+        print("| " + " | ".join(header) + " |")
+        print("|" + "|".join("---" for _ in header) + "|")
+        old_written = read_number(results, "shared.old-nepeek.out")
+        if old_written is not None:
+            cut = cap is not None and old_written >= cap
+            size = f"more than {old_written}" if cut else str(old_written)
+            each = f"more than {old_written / records:.0f}" if cut else f"{old_written / records:.1f}"
+            print(f"| old | {size} | {each} | {'not timed' if cut else ms(shared, 'old-nepeek')} |")
+        print(f"| this | {written} | {written / records:.1f} | {ms(shared, 'nepeek')} |")
+        checks.append((f"nepeek: report of {shared['file']} at most {BYTES_PER_SHARED_RECORD} bytes per record "
+                       f"of its block: {written / records:.1f}", written <= BYTES_PER_SHARED_RECORD * records))
+
+    compared = [(name, label) for name, _ in order for label in rows[name]
+                if isinstance(label, str) and label.startswith("old-") and not label.endswith("_rss")]
+    if compared:
+        print()
+        print("the older build of OLD_BIN beside this one: median wall time in ms, and peak RSS in KiB")
+        header = ("input", "command", "old", "this", "this / old", "RSS old", "RSS this")
+        print("| " + " | ".join(header) + " |")
+        print("|" + "|".join("---" for _ in header) + "|")
+        for name, label in compared:
+            r, new = rows[name], label[len("old-"):]
+            print(f"| {name} | {new} | {ms(r, label)} | {ms(r, new)} | {r[new] / r[label]:.2f} | "
+                  f"{rss(r, label)} | {rss(r, new)} |")
 
     print()
     if imports and fewer:
