@@ -34,7 +34,7 @@ Architecture: $architecture
 Description: inspect 16-bit segmented (NE) executables of OS/2 1.x and Windows
  Two command-line tools that read the headers and tables of segmented (NE)
  executables: programs, DLLs and drivers of OS/2 1.x and Windows.
- Each run reads one file, never changes it, and writes text.
+ They never change the files they read, and write text.
  .
  nepeek writes a report for people: the header information, the DLLs the
  file calls, the names it exports and a sorted list of the functions it
