@@ -22,6 +22,7 @@
 #include "nepeek/exe_type.h"
 #include "nepeek/run.h"
 #include "tests/nepeek/report_text.h"
+#include "tests/support/failing_file.h"
 
 namespace nepeek_test {
 namespace {
@@ -204,37 +205,7 @@ TEST(Failures, EveryTruncationOfAProgram) {
 
 // The file of `bytes` under any name, whose reads fail (EIO) when they
 // reach the byte at `failing_at`.
-class failing_files : public io::file_system {
-public:
-    failing_files(bytes file, std::uint64_t failing_at) : file_(std::move(file)), failing_at_(failing_at) {}
-    std::unique_ptr<io::input_file> open_read(const std::string&) override {
-        return std::make_unique<failing_file>(file_, failing_at_);
-    }
-
-private:
-    class failing_file : public io::input_file {
-    public:
-        failing_file(const bytes& file, std::uint64_t failing_at) : file_(file), failing_at_(failing_at) {}
-        std::ptrdiff_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
-            if (offset <= failing_at_ && offset + count > failing_at_) {
-                errno = EIO;
-                return -1;
-            }
-            if (offset >= file_.size()) return 0;
-            const std::size_t got = std::min<std::size_t>(count, file_.size() - static_cast<std::size_t>(offset));
-            std::copy_n(file_.begin() + static_cast<std::ptrdiff_t>(offset), got, buffer);
-            return static_cast<std::ptrdiff_t>(got);
-        }
-        std::int64_t length() override { return static_cast<std::int64_t>(file_.size()); }
-
-    private:
-        const bytes& file_;
-        std::uint64_t failing_at_;
-    };
-
-    bytes file_;
-    std::uint64_t failing_at_;
-};
+using tool_test::failing_files;
 
 // A read that fails ends the run with the system's text, wherever it fails:
 // before the report in the tables, after the sections before the imported
