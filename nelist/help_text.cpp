@@ -1,5 +1,7 @@
 #include "nelist/help_text.h"
 
+#include "io/tool_version.h"
+
 namespace nelist {
 
 namespace {
@@ -60,6 +62,6 @@ constexpr std::string_view HELP =
 
 std::string_view help_text() { return HELP; }
 
-std::string version_text() { return std::string("nelist (NE tools) ") + NE_TOOLS_VERSION + "\n"; }
+std::string version_text() { return io::version_line("nelist"); }
 
 }  // namespace nelist

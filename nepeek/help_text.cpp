@@ -1,5 +1,7 @@
 #include "nepeek/help_text.h"
 
+#include "io/tool_version.h"
+
 namespace nepeek {
 
 namespace {
@@ -47,6 +49,6 @@ constexpr std::string_view HELP =
 
 std::string_view help_text() { return HELP; }
 
-std::string version_text() { return std::string("nepeek (NE tools) ") + NE_TOOLS_VERSION + "\n"; }
+std::string version_text() { return io::version_line("nepeek"); }
 
 }  // namespace nepeek
