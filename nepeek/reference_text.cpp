@@ -25,10 +25,20 @@ reference_text::reference_text(std::string_view module, std::uint16_t ordinal, c
 }
 
 void reference_text::write_line(io::text_output& out) const {
-    // A control byte's visible form stands for that byte alone, so each
-    // piece may be written on its own.
     out.str("   ");
-    for (std::size_t i = 0; i < count_; ++i) out.name(pieces_[i]);
+    // Names and modules are at most 255 bytes, so a text nearly always fits,
+    // and is written as one name. A control byte's visible form stands for
+    // that byte alone, so the pieces of a longer one may be written apart.
+    std::array<char, 640> whole;
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count_ && size <= whole.size(); ++i) size += pieces_[i].size();
+    if (size <= whole.size()) {
+        char* at = whole.data();
+        for (std::size_t i = 0; i < count_; ++i) at = std::copy(pieces_[i].begin(), pieces_[i].end(), at);
+        out.name(std::string_view(whole.data(), size));
+    } else {
+        for (std::size_t i = 0; i < count_; ++i) out.name(pieces_[i]);
+    }
     out.str("\n");
 }
 
@@ -89,6 +99,17 @@ int compare_bytes(char a, char b, bool ignore_case) {
     return x == y ? 0 : x < y ? -1 : 1;
 }
 
+// The order of `count` bytes at `a` and at `b`; 0 when they are alike.
+int compare_run(const char* a, const char* b, std::size_t count, bool ignore_case) {
+    // Two texts of one module read its name from the same bytes.
+    if (a == b) return 0;
+    for (std::size_t i = 0;; ++i) {
+        i += equal_bytes(a + i, b + i, count - i);
+        if (i == count) return 0;
+        if (const int order = compare_bytes(a[i], b[i], ignore_case)) return order;
+    }
+}
+
 }  // namespace
 
 int compare_reference_texts(const reference_text& a, const reference_text& b, bool ignore_case) {
@@ -97,16 +118,14 @@ int compare_reference_texts(const reference_text& a, const reference_text& b, bo
         const bool x_more = x.more(), y_more = y.more();
         if (!x_more || !y_more) return x_more == y_more ? 0 : x_more ? 1 : -1;
         const std::size_t count = std::min(x.left(), y.left());
-        // Two texts of one module read its name from the same bytes.
-        std::size_t equal = x.at() == y.at() ? count : equal_bytes(x.at(), y.at(), count);
-        if (equal < count) {
-            const int order = compare_bytes(x.at()[equal], y.at()[equal], ignore_case);
-            if (order != 0) return order;
-            ++equal;
-        }
-        x.skip(equal);
-        y.skip(equal);
+        if (const int order = compare_run(x.at(), y.at(), count, ignore_case)) return order;
+        x.skip(count);
+        y.skip(count);
     }
+}
+
+int compare_leading_bytes(std::string_view a, std::string_view b, bool ignore_case) {
+    return compare_run(a.data(), b.data(), std::min(a.size(), b.size()), ignore_case);
 }
 
 namespace {

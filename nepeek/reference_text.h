@@ -46,6 +46,11 @@ private:
 // first. Negative, zero or positive.
 int compare_reference_texts(const reference_text& a, const reference_text& b, bool ignore_case);
 
+// The order of the first bytes of two texts, as many as the shorter piece
+// has, as compare_reference_texts sees them; 0 when they are alike, and
+// then what follows decides.
+int compare_leading_bytes(std::string_view a, std::string_view b, bool ignore_case);
+
 // The order of the texts of two imports by ordinal that differ in their
 // ordinals alone: that of the ordinals' decimal digits as text, so that 102
 // comes before 11.

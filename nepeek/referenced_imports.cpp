@@ -71,6 +71,11 @@ reference_text referenced_imports::text_of(const held_import& held) const {
     return reference_text(module_names_[held.module], held.procedure, name);
 }
 
+std::string_view referenced_imports::lead_of(const held_import& held) const {
+    if ((held.detail & BY_NAME) != 0) return text_of(held).piece(0);
+    return held.detail != 0 ? names_[held.detail - 1] : module_names_[held.module];
+}
+
 void referenced_imports::write_sorted() {
     // The sets have done their work; their room goes before the sort takes
     // its own.
@@ -82,15 +87,20 @@ void referenced_imports::write_sorted() {
         if ((a.prefix & 0xFF) == 0) return 0;
         // Ordinals of one module without names, the most of a large section,
         // differ only in their digits.
-        if (a.detail == 0 && b.detail == 0 && module_names_[a.module].data() == module_names_[b.module].data() &&
-            module_names_[a.module].size() == module_names_[b.module].size()) {
+        const std::string_view a_lead = lead_of(a), b_lead = lead_of(b);
+        if (a.detail == 0 && b.detail == 0 && a_lead.data() == b_lead.data() && a_lead.size() == b_lead.size()) {
             return compare_ordinal_texts(a.procedure, b.procedure);
         }
+        // Most other texts differ within the name or module they begin with.
+        if (const int order = compare_leading_bytes(a_lead, b_lead, ignore_case)) return order;
         return compare_reference_texts(text_of(a), text_of(b), ignore_case);
     };
-    // Stable, so that of equal texts the one met first comes first.
-    std::stable_sort(imports_.begin(), imports_.end(),
-                     [&](const held_import& a, const held_import& b) { return compare(a, b) < 0; });
+    // Stable, so that of equal texts the one met first comes first. (A
+    // single import needs no sort, nor the buffer the sort would take.)
+    if (imports_.size() > 1) {
+        std::stable_sort(imports_.begin(), imports_.end(),
+                         [&](const held_import& a, const held_import& b) { return compare(a, b) < 0; });
+    }
     const held_import* written = nullptr;
     for (const held_import& held : imports_) {
         if (written != nullptr && compare(*written, held) == 0) continue;

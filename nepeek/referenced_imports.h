@@ -75,7 +75,7 @@ private:
             return i;
         }
 
-        std::vector<std::uint32_t> slots = std::vector<std::uint32_t>(256, 0);
+        std::vector<std::uint32_t> slots = std::vector<std::uint32_t>(16, 0);
         std::size_t count = 0;
     };
     static constexpr std::size_t SLOTS_PER_KEY = 2;
@@ -83,6 +83,9 @@ private:
     const key_set& keys(bool by_name) const { return by_name ? name_keys_ : ordinal_keys_; }
     void insert_key(bool by_name, std::uint32_t k);
     reference_text text_of(const held_import& held) const;
+    // The first piece of its text: its name, or its module's name when no
+    // name is known.
+    std::string_view lead_of(const held_import& held) const;
 
     report& run_;
     ne::byte_view imported_names_;
