@@ -146,7 +146,7 @@ row names-10000 names-10000.imp \
 # A million distinct imports: peak memory per import. A run takes most of a
 # second (an older build may take several), so there are fewer of them.
 saved_warmup=("${warmup[@]}") saved_runs=("${runs[@]}")
-warmup=(--warmup 1) runs=(--runs 5) rss_runs=1
+warmup=(--warmup 1) runs=(--runs 3) rss_runs=1
 row many-imports many-imports-16x65535.exe nepeek "$nepeek many-imports-16x65535.exe"
 warmup=("${saved_warmup[@]}") runs=("${saved_runs[@]}") rss_runs=3
 # The distinct imports: the lines of the section, after its heading.
