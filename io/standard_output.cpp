@@ -8,14 +8,14 @@ namespace io {
 
 namespace {
 
-// Large pieces go out whole; small writes gather until the buffer is full
-// or the stream is flushed.
+// Small writes gather until the buffer is full or the stream is flushed.
 constexpr std::size_t BUFFER_SIZE = 1 << 16;
 
 }  // namespace
 
-descriptor_output::descriptor_output(int descriptor) : descriptor_(descriptor), buffer_(BUFFER_SIZE) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+descriptor_output::descriptor_output(int descriptor)
+    : descriptor_(descriptor), buffer_(std::make_unique_for_overwrite<char[]>(BUFFER_SIZE)) {
+    setp(buffer_.get(), buffer_.get() + BUFFER_SIZE);
 }
 
 descriptor_output::~descriptor_output() { drain(); }
@@ -35,7 +35,7 @@ bool descriptor_output::write_all(const char* bytes, std::size_t count) {
 
 bool descriptor_output::drain() {
     const bool written = write_all(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(buffer_.get(), buffer_.get() + BUFFER_SIZE);
     return written;
 }
 
@@ -49,18 +49,16 @@ descriptor_output::int_type descriptor_output::overflow(int_type c) {
 
 std::streamsize descriptor_output::xsputn(const char* text, std::streamsize count) {
     const auto size = static_cast<std::size_t>(count);
-    if (size <= static_cast<std::size_t>(epptr() - pptr())) {
-        traits_type::copy(pptr(), text, size);
-        pbump(static_cast<int>(count));
-        return count;
+    // A large piece (a block of the tools' own buffered output) goes out
+    // whole after what is gathered, without being copied.
+    if (size >= BUFFER_SIZE / 2) {
+        if (!drain()) return 0;
+        return write_all(text, size) ? count : 0;
     }
-    if (!drain()) return 0;
-    if (size < buffer_.size()) {
-        traits_type::copy(pptr(), text, size);
-        pbump(static_cast<int>(count));
-        return count;
-    }
-    return write_all(text, size) ? count : 0;
+    if (size > static_cast<std::size_t>(epptr() - pptr()) && !drain()) return 0;
+    traits_type::copy(pptr(), text, size);
+    pbump(static_cast<int>(count));
+    return count;
 }
 
 int descriptor_output::sync() { return drain() ? 0 : -1; }

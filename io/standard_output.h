@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
-#include <vector>
 
 namespace io {
 
@@ -34,7 +34,8 @@ private:
 
     int descriptor_;
     int error_ = 0;
-    std::vector<char> buffer_;
+    // Written into before it is read, so it is not cleared when made.
+    std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace io
