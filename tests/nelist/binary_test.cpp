@@ -10,47 +10,16 @@
 #include <sstream>
 
 #include "tests/nelist/run_nelist_helper.h"
+#include "tests/support/program_test.h"
 
 namespace nelist_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class BinaryTest : public testing::Test {
+class BinaryTest : public tool_test::program_test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nelist-binary-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Writes a file into the test's directory and returns its name there.
-    std::string write(const std::string& name, const nebuild::bytes& bytes) {
-        EXPECT_TRUE(nebuild::write_file((dir_ / name).string(), bytes));
-        return name;
-    }
-
-    static std::string slurp(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // Runs the program in the test's directory with `args` (already quoted
-    // for the shell; a redirection among them wins), standard input from
-    // /dev/null or from the command `input` through a pipe.
-    run_result run(const std::string& args, const std::string& input = "") {
-        std::string command = "cd '" + dir_.string() + "' && " +
-                              (input.empty() ? "" : input + " | ") + std::string(NELIST_BINARY) +
-                              (input.empty() ? " </dev/null" : "") + " >out 2>err " + args;
-        int raw = std::system(command.c_str());
-        return {slurp(dir_ / "out"), slurp(dir_ / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-    }
-
-    fs::path dir_;
+    BinaryTest() : program_test(NELIST_BINARY, "nelist-binary") {}
 };
 
 TEST_F(BinaryTest, ListsFileLikeTheRunFunction) {

@@ -12,45 +12,16 @@
 #include <sstream>
 
 #include "tests/nepeek/run_nepeek_helper.h"
+#include "tests/support/program_test.h"
 
 namespace nepeek_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class NepeekBinary : public testing::Test {
+class NepeekBinary : public tool_test::program_test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nepeek-binary-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void write(const std::string& name, const nebuild::bytes& bytes) {
-        EXPECT_TRUE(nebuild::write_file((dir_ / name).string(), bytes));
-    }
-
-    static std::string slurp(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // Runs the program in the test's directory with `args` (quoted for the
-    // shell; a redirection among them wins), standard input from /dev/null
-    // or from the command `input` through a pipe.
-    run_result run(const std::string& args, const std::string& input = "") {
-        std::string command = "cd '" + dir_.string() + "' && " + (input.empty() ? "" : input + " | ") +
-                              std::string(NEPEEK_BINARY) + (input.empty() ? " </dev/null" : "") +
-                              " >out 2>err " + args;
-        int raw = std::system(command.c_str());
-        return {slurp(dir_ / "out"), slurp(dir_ / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-    }
-
-    fs::path dir_;
+    NepeekBinary() : program_test(NEPEEK_BINARY, "nepeek-binary") {}
 };
 
 nebuild::bytes library() {
