@@ -16,8 +16,9 @@ namespace nepeek {
 // `args` holds the command name and the arguments, as a program's argv does.
 // The executable and every command file are opened through `files`; %NAME
 // looks variables up through `environment`. What the run holds (tables,
-// the -IMPORT names and the imports found) may take at most `memory_limit` bytes, so that a test can
-// run out of memory on purpose. Returns the exit status.
+// the -IMPORT names and the imports found) may take at most `memory_limit`
+// bytes, so that a test can run out of memory on purpose. Returns the exit
+// status.
 int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
                cmdline::environment_lookup environment,
                std::size_t memory_limit = std::numeric_limits<std::size_t>::max());
