@@ -12,18 +12,11 @@
 
 #include "cmdline/error_text.h"
 #include "cmdline/file_names.h"
+#include "tests/support/listed_files.h"
 
 namespace {
 
-// The regular files of a test, by name.
-class listed_files : public io::file_kinds {
-public:
-    explicit listed_files(std::set<std::string> names) : names_(std::move(names)) {}
-    bool is_regular_file(const std::string& name) override { return names_.count(name) != 0; }
-
-private:
-    std::set<std::string> names_;
-};
+using tool_test::listed_files;
 
 TEST(MakeFileName, EveryCharacterIsPartOfTheNameAndTheExtensionComesOnlyWhereNoFileIs) {
     struct file_name_case {

@@ -353,14 +353,7 @@ using tool_test::failing_files;
 
 run_result list_failing_at(const ne_image& image, std::uint64_t failing_at) {
     failing_files files(image.file, failing_at);
-    const std::vector<std::string> args = {"nelist", "-NOB", "-NORELOC", "test.exe"};
-    std::ostringstream out, err;
-    std::istringstream in;
-    run_result result;
-    result.status = nelist::run_nelist(args, {out, err, in}, files);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
+    return run_args({"-NOB", "-NORELOC", "test.exe"}, files);
 }
 
 TEST(CodeView, FailedReadEndsTheRunAfterWhatWasListed) {

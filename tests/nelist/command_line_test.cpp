@@ -9,6 +9,7 @@
 #include "nelist/run.h"
 #include "tests/nelist/listing_text.h"
 #include "tests/nelist/run_nelist_helper.h"
+#include "tests/support/listed_files.h"
 
 namespace nelist_test {
 namespace {
@@ -120,15 +121,7 @@ TEST(CommandLine, EveryArgumentThatIsNoOptionIsAFile) {
     EXPECT_FALSE(parsed.magic_only);
 }
 
-// The files that exist, for the .exe rule.
-class listed_files : public io::file_kinds {
-public:
-    explicit listed_files(std::set<std::string> names) : names_(std::move(names)) {}
-    bool is_regular_file(const std::string& name) override { return names_.count(name) != 0; }
-
-private:
-    std::set<std::string> names_;
-};
+using tool_test::listed_files;
 
 TEST(CommandLine, FileNameExtension) {
     const std::vector<std::pair<std::string, std::string>> cases = {

@@ -43,6 +43,6 @@ run_result run_args(std::vector<std::string> args, const std::vector<named_file>
     return run(std::move(args), memory);
 }
 
-run_result run_args(std::vector<std::string> args, io::memory_files& files) { return run(std::move(args), files); }
+run_result run_args(std::vector<std::string> args, io::file_system& files) { return run(std::move(args), files); }
 
 }  // namespace nelist_test

@@ -28,7 +28,7 @@ struct named_file {
 // Runs nelist with exactly these arguments over these files.
 run_result run_args(std::vector<std::string> args, const std::vector<named_file>& files);
 // The same over `files` as they are, standard input included.
-run_result run_args(std::vector<std::string> args, io::memory_files& files);
+run_result run_args(std::vector<std::string> args, io::file_system& files);
 
 // The banner nelist writes to standard error.
 extern const std::string BANNER;
