@@ -58,6 +58,29 @@ int resources_handler(report_settings& settings) {
     return 0;
 }
 
+// -json: the JSON object instead of the report, whatever else is asked;
+// from here on every message goes to standard error.
+int json_handler(report& run) {
+    run.settings.json = true;
+    run.settings.show_banner = false;
+    if (run.routing != nullptr) run.routing->send_messages_to_standard_error();
+    return 0;
+}
+
+// -extract DIR: the resources written into DIR instead of the report; a
+// later -extract replaces an earlier one.
+int extract_handler(report_settings& settings, const char* directory) {
+    settings.extract_directory = directory;
+    settings.show_banner = false;
+    return 0;
+}
+
+// -extract writes files and nothing else, so it takes no other output mode.
+bool extract_conflicts(const report_settings& settings) {
+    return !settings.extract_directory.empty() &&
+           (settings.make_import_file || settings.show_resources || settings.json);
+}
+
 // The executable's name, completed as a file name; "-" is standard input.
 // A later file argument (from a command file) replaces an earlier one.
 cmdline::value_handler file_argument_handler(report_settings& settings) {
@@ -103,17 +126,26 @@ int process_arguments(report& run, std::span<const std::string> args) {
     settings.show_banner = true;
     set_default_sections(settings);
 
-    const std::array<cmdline::switch_entry, 7> table{{
+    const std::array<cmdline::switch_entry, 9> table{{
         cmdline::positional_slot{1, file_argument_handler(settings)},
         cmdline::no_value_switch{"impmake", [&settings](cmdline::session&) { return impmake_handler(settings); }},
         import_switch(run.import_name_tree),
         cmdline::no_value_switch{"lfanew", [&settings](cmdline::session&) { return lfanew_handler(settings); }},
         cmdline::no_value_switch{"resources", [&settings](cmdline::session&) { return resources_handler(settings); }},
+        cmdline::no_value_switch{"json", [&run](cmdline::session&) { return json_handler(run); }},
+        cmdline::one_value_switch{"extract",
+                                  [&settings](cmdline::session&, const char* directory) {
+                                      return extract_handler(settings, directory);
+                                  }},
         cmdline::no_value_switch{"-help", [&run](cmdline::session&) { return answer_handler(run, help_text()); }},
         cmdline::no_value_switch{"-version",
                                  [&run](cmdline::session&) { return answer_handler(run, version_text()); }},
     }};
     if (cmdline::parse_command_line(run.session, table, cmdline::CMD_FILE_EXT, args) != 0) return 1;
+    if (extract_conflicts(settings)) {
+        write_usage(run);
+        return 1;
+    }
 
     if (settings.exe_name[0] == '\0') {
         cmdline::msg_fatal(run.session, "No .EXE was specified to be dumped.");

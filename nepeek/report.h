@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "cmdline/comtree.h"
@@ -35,6 +36,27 @@ struct console {
     std::istream& in;
 };
 
+// The console of a run whose messages and report text may be sent to
+// standard error, as -json sends them, while standard output is kept for
+// the one JSON object.
+class routed_console {
+public:
+    explicit routed_console(const console& con)
+        : messages_(con.out.rdbuf()), con_(con), routed_{messages_, con.err, con.in} {}
+
+    // What the run writes its messages and report through.
+    const console& messages() const { return routed_; }
+    // Standard output itself.
+    std::ostream& standard_output() const { return con_.out; }
+    // From now on, messages go to standard error.
+    void send_messages_to_standard_error() { messages_.rdbuf(con_.err.rdbuf()); }
+
+private:
+    std::ostream messages_;
+    const console& con_;
+    console routed_;
+};
+
 // `exe_name` holds any path the host takes, with its terminator.
 inline constexpr std::size_t EXE_NAME_SIZE = PATH_MAX;
 
@@ -54,6 +76,12 @@ struct report_settings {
     bool trust_lfanew = false;
     // -resources: the resources and version information after the exports.
     bool show_resources = false;
+    // -json: one JSON object on standard output in place of the report;
+    // every message then goes to standard error.
+    bool json = false;
+    // -extract DIR: the resources written as files into DIR in place of the
+    // report; empty without the switch.
+    std::string extract_directory;
 };
 
 // What the run keeps beside the image: where detection found the new
@@ -90,6 +118,10 @@ public:
     cmdline::session session;  // console, environment, parser, memory
     report_settings settings;
     exe_image image;
+
+    // Where the run's messages go, when the run function routes them: -json
+    // sends them to standard error. Null in a report made without it.
+    routed_console* routing = nullptr;
 
     // Names given with -IMPORT (and, with -impmake, the DLL's own exports).
     cmdline::sym_node* import_name_tree = nullptr;

@@ -1,22 +1,39 @@
 #include "nepeek/run.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
+#include <string_view>
 
 #include "cmdline/console.h"
+#include "cmdline/letter_case.h"
 #include "io/file_kinds.h"
 #include "io/visible_text.h"
 #include "neformat/signatures.h"
 #include "nepeek/command_line.h"
 #include "nepeek/dump_image.h"
 #include "nepeek/exe_type.h"
+#include "nepeek/extract.h"
+#include "nepeek/json_report.h"
 
 namespace nepeek {
 
 namespace {
 
+// Whether an argument of the command line itself is -json, so that even a
+// message about an earlier argument stays off standard output.
+bool asks_for_json(std::span<const std::string> args) {
+    constexpr std::string_view JSON_SWITCH = "-json";
+    return std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(), [&](const std::string& arg) {
+        return std::equal(arg.begin(), arg.end(), JSON_SWITCH.begin(), JSON_SWITCH.end(),
+                          [](char a, char b) { return cmdline::to_lower_letter(a) == b; });
+    });
+}
+
 int run_report(report& run, std::span<const std::string> args) {
     if (process_arguments(run, args) != 0) return 1;
+    if (run.settings.json) return write_json_report(run);
+    if (!run.settings.extract_directory.empty()) return extract_resources(run);
     if (run.settings.show_banner) {
         write_banner(run);
         run.out.str("\n\n");
@@ -36,7 +53,10 @@ int run_report(report& run, std::span<const std::string> args) {
 // opening them through `files`.
 int run_with(std::span<const std::string> args, const console& con, io::file_system& files,
              io::file_kinds* kinds, cmdline::environment_lookup environment, std::size_t memory_limit) {
-    report run(con, files);
+    routed_console routing(con);
+    if (asks_for_json(args)) routing.send_messages_to_standard_error();
+    report run(routing.messages(), files);
+    run.routing = &routing;
     if (kinds != nullptr) run.session.kinds = kinds;
     run.session.environment = std::move(environment);
     run.session.memory_limit = memory_limit;

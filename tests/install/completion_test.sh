@@ -112,13 +112,16 @@ nelist -- prog.exe 	9	$all_files | filenames
 nelist $files/sa	9	$files/sample.dll | filenames
 nelist $files/sample.dll -N	9	-NOBANNER -NORELOC |
 nelist /EXP -n	9	-NOBANNER -NORELOC |
-nepeek -	63	--help --version -IMPORT -impmake -lfanew -resources |
+nepeek -	63	--help --version -IMPORT -extract -impmake -json -lfanew -resources |
 nepeek --	63	--help --version |
 nepeek --v	9	--version |
 nepeek -i	63	-IMPORT -impmake |
 # To be put in, the offers keep what was typed (readline would cut "-i" to "-").
 nepeek -I	9	-IMPORT -Impmake |
 nepeek -impm	9	-impmake |
+nepeek -extract s	9	sub | filenames
+# The directory after -extract is no file: the file is still offered.
+nepeek -extract sub s	9	sample.dll sub | filenames
 nepeek -L	9	-lfanew |
 nepeek -R	9	-resources |
 nepeek -imp	63	-IMPORT -impmake |

@@ -62,11 +62,17 @@ for tool in $tools; do
     # Each documented switch alone: nelist writes its usage text without a
     # file, as with no arguments, and fails; nepeek asks for the file name.
     # An unknown switch would give "Unknown command switch" there.
+    # nepeek's -extract takes its directory first, and -json sends every
+    # message to standard error.
     for switch in $(grep -vxE -e '--?|--help|--version' <<<"$documented"); do
-        run_tool actual "${program[$tool]}" "$switch"
-        case $tool in
-            nelist) expected=$nelist_usage ;;
-            nepeek) expected=$'Fatal error: No .EXE was specified to be dumped.$\n--- stderr\n\n--- status 1' ;;
+        case $tool:$switch in
+            nepeek:-extract) run_tool actual "${program[$tool]}" "$switch" "$scratch/out" ;;
+            *) run_tool actual "${program[$tool]}" "$switch" ;;
+        esac
+        case $tool:$switch in
+            nelist:*) expected=$nelist_usage ;;
+            nepeek:-json) expected=$'\n--- stderr\nFatal error: No .EXE was specified to be dumped.$\n--- status 1' ;;
+            nepeek:*) expected=$'Fatal error: No .EXE was specified to be dumped.$\n--- stderr\n\n--- status 1' ;;
         esac
         expect_same "$tool accepts $switch" "$expected" "$actual"
     done
