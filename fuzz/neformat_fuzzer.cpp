@@ -5,6 +5,7 @@
 // point, every name of both name tables, every module reference with its
 // name, the imported names and the resident names in both of their extents,
 // every resource with the version information of a version resource, the
+// directory of a group icon or cursor and the head of an image, the
 // built-in name of every import by ordinal and the directory of bound DLLs;
 // then the CodeView data at the file's end, each directory entry with its
 // subsection, modules and public symbols. The same bytes are then a bound
@@ -36,8 +37,10 @@
 #include "neformat/codeview_symbols.h"
 #include "neformat/codeview_types.h"
 #include "neformat/config_block.h"
+#include "neformat/bitmap_info.h"
 #include "neformat/config_reader.h"
 #include "neformat/entry_table.h"
+#include "neformat/icon_group.h"
 #include "neformat/image.h"
 #include "neformat/name_table.h"
 #include "neformat/resource_table.h"
@@ -367,6 +370,44 @@ void touch_version_info(digest& d, ne::image& exe, read_budget& budget, const ne
     }
 }
 
+// A group directory (types 14 and 12) or the head of an image (3, 1, 2).
+void touch_image_resource(digest& d, ne::image& exe, read_budget& budget, const ne::resource_entry& resource) {
+    const std::uint16_t type = resource.type.number;
+    // A directory's count is a word; a head and its IHDR are far shorter.
+    const std::uint32_t limit = type == ne::RT_GROUP_ICON || type == ne::RT_GROUP_CURSOR
+                                    ? ne::ICON_GROUP_HEADER_SIZE + 0xFFFF * ne::ICON_GROUP_ENTRY_SIZE
+                                    : 256;
+    const std::uint32_t wanted = std::min<std::uint32_t>(resource.length, limit);
+    if (!budget.take(wanted)) return;
+    const ne::table_bytes bytes = exe.read_block(resource.offset, wanted);
+    touch_table(d, bytes);
+    ne::byte_view held = bytes.held_view();
+    if (type == ne::RT_GROUP_ICON || type == ne::RT_GROUP_CURSOR) {
+        const ne::icon_group group = ne::decode_icon_group(
+            held, type == ne::RT_GROUP_ICON ? ne::icon_group_layout::icon : ne::icon_group_layout::cursor);
+        if (group.entries.size() > group.count) finding("a group with more entries than its count");
+        d.add(static_cast<std::uint64_t>(group.state));
+        d.add(group.type);
+        for (const ne::icon_group_entry& e : group.entries) {
+            for (std::uint64_t field : {std::uint64_t{e.width}, std::uint64_t{e.height}, std::uint64_t{e.colour_count},
+                                        std::uint64_t{e.planes}, std::uint64_t{e.bit_count},
+                                        std::uint64_t{e.bytes_in_resource}, std::uint64_t{e.image_id}}) {
+                d.add(field);
+            }
+        }
+        return;
+    }
+    if (type == ne::RT_CURSOR) held = held.tail(4);  // the hotspot
+    const ne::bitmap_info info = ne::decode_bitmap_info(held);
+    for (std::uint64_t field : {std::uint64_t{static_cast<std::uint8_t>(info.format)},
+                                std::uint64_t{static_cast<std::uint8_t>(info.state)},
+                                std::uint64_t{static_cast<std::uint32_t>(info.width)},
+                                std::uint64_t{static_cast<std::uint32_t>(info.height)}, std::uint64_t{info.bit_count},
+                                std::uint64_t{info.compression}, info.bits_offset()}) {
+        d.add(field);
+    }
+}
+
 void touch_resources(digest& d, ne::image& exe, read_budget& budget) {
     const ne::ne_header& h = exe.header().value;
     d.add(ne::resource_table_size(h));
@@ -389,6 +430,11 @@ void touch_resources(digest& d, ne::image& exe, read_budget& budget) {
         if (table.form == ne::resource_form::windows && r.type.kind == ne::resource_id::integer &&
             r.type.number == ne::RT_VERSION) {
             touch_version_info(d, exe, budget, r);
+        }
+        if (table.form == ne::resource_form::windows && r.type.kind == ne::resource_id::integer &&
+            (r.type.number == ne::RT_GROUP_ICON || r.type.number == ne::RT_GROUP_CURSOR ||
+             r.type.number == ne::RT_ICON || r.type.number == ne::RT_CURSOR || r.type.number == ne::RT_BITMAP)) {
+            touch_image_resource(d, exe, budget, r);
         }
     }
 }
