@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,10 @@ bytes string_block(const std::map<int, std::string>& texts);
 // A menu item: a popup when it has items of its own (or `popup` is set).
 // MF_END is added to the last item of every list unless `no_end` is set.
 struct menu_item_description {
+    menu_item_description(std::string item_text, std::uint16_t item_id = 0, std::uint16_t item_flags = 0,
+                          std::vector<menu_item_description> popup_items = {})
+        : text(std::move(item_text)), id(item_id), flags(item_flags), items(std::move(popup_items)) {}
+
     std::string text;
     std::uint16_t id = 0;
     std::uint16_t flags = 0;
@@ -73,6 +78,10 @@ struct accelerator_description {
 bytes accelerator_resource(const std::vector<accelerator_description>& entries, bool mark_last = true);
 
 struct name_table_entry_description {
+    name_table_entry_description(std::uint16_t stored_type, std::uint16_t stored_id, std::string type_text,
+                                 std::string name_text)
+        : type(stored_type), id(stored_id), type_name(std::move(type_text)), name(std::move(name_text)) {}
+
     std::uint16_t type = 0;  // as stored: 0x8000 | n for an integer type
     std::uint16_t id = 0;    // likewise
     std::string type_name;
