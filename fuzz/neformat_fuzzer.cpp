@@ -4,7 +4,8 @@
 // row with its data and its relocation records, every entry bundle and entry
 // point, every name of both name tables, every module reference with its
 // name, the imported names and the resident names in both of their extents,
-// every resource with the version information of a version resource, the
+// every resource with the version information of a version resource and the
+// decoded string tables, menus, dialogs, accelerators and name tables, the
 // directory of a group icon or cursor and the head of an image, the
 // built-in name of every import by ordinal and the directory of bound DLLs;
 // then the CodeView data at the file's end, each directory entry with its
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "io/input_file.h"
+#include "neformat/accelerator_resource.h"
 #include "neformat/bound_dlls.h"
 #include "neformat/builtin_names.h"
 #include "neformat/codeview.h"
@@ -39,13 +41,18 @@
 #include "neformat/config_block.h"
 #include "neformat/bitmap_info.h"
 #include "neformat/config_reader.h"
+#include "neformat/dialog_resource.h"
 #include "neformat/entry_table.h"
 #include "neformat/icon_group.h"
 #include "neformat/image.h"
+#include "neformat/menu_resource.h"
 #include "neformat/name_table.h"
+#include "neformat/name_table_resource.h"
 #include "neformat/resource_table.h"
 #include "neformat/signatures.h"
+#include "neformat/string_table_resource.h"
 #include "neformat/version_info.h"
+#include "neformat/window_styles.h"
 
 namespace {
 
@@ -408,6 +415,80 @@ void touch_image_resource(digest& d, ne::image& exe, read_budget& budget, const 
     }
 }
 
+// A string table, menu, dialog, accelerator table or name table (types 6,
+// 4, 5, 9 and 15), with the words their flags and styles are written in.
+void touch_text_resource(digest& d, ne::image& exe, read_budget& budget, const ne::resource_entry& resource) {
+    const std::uint32_t wanted = std::min<std::uint32_t>(resource.length, 0xFFFF);
+    if (!budget.take(wanted)) return;
+    const ne::table_bytes bytes = exe.read_block(resource.offset, wanted);
+    touch_table(d, bytes);
+    const ne::byte_view held = bytes.held_view();
+    switch (resource.type.number) {
+    case ne::RT_STRING: {
+        const ne::string_table table = ne::decode_string_table(held);
+        d.add(static_cast<std::uint64_t>(table.state));
+        for (const ne::table_string& s : table.strings) {
+            if (s.index >= ne::STRINGS_PER_BLOCK) finding("a string past its block's 16");
+            d.add(ne::string_id(resource.id, s.index));
+            d.add(s.text);
+        }
+        return;
+    }
+    case ne::RT_MENU: {
+        const ne::menu_template menu = ne::decode_menu(held);
+        d.add(static_cast<std::uint64_t>(menu.state));
+        for (const ne::menu_item& item : menu.items) {
+            if (item.depth >= ne::MENU_DEPTH_LIMIT) finding("a menu item nested past the limit");
+            d.add(item.depth);
+            d.add(item.id);
+            d.add(item.text);
+            d.add(ne::menu_flag_words(item.flags));
+            d.add(ne::is_separator(item));
+        }
+        return;
+    }
+    case ne::RT_DIALOG: {
+        const ne::dialog_template dialog = ne::decode_dialog(held);
+        if (dialog.controls.size() > dialog.control_count) finding("a dialog with more controls than its count");
+        d.add(static_cast<std::uint64_t>(dialog.state));
+        d.add(ne::dialog_style_words(dialog.style));
+        for (ne::byte_view text : {dialog.menu.text, dialog.class_name, dialog.caption, dialog.face}) d.add(text);
+        for (const ne::dialog_control& c : dialog.controls) {
+            d.add(ne::control_style_words(c.style, c.predefined_class));
+            d.add(c.predefined_class ? ne::predefined_class_name(*c.predefined_class) : nullptr);
+            d.add(c.class_name);
+            d.add(c.text.id);
+            d.add(c.text.text);
+            d.add(std::uint64_t{c.creation_data_size});
+        }
+        return;
+    }
+    case ne::RT_ACCELERATOR: {
+        const ne::accelerator_table table = ne::decode_accelerators(held);
+        d.add(static_cast<std::uint64_t>(table.state));
+        for (const ne::accelerator& a : table.entries) {
+            d.add(ne::accelerator_flag_words(a.flags));
+            d.add(ne::virtual_key_name(a.key));
+            d.add(a.id);
+        }
+        return;
+    }
+    case ne::RT_NAMETABLE: {
+        const ne::name_table_resource table = ne::decode_name_table(held);
+        d.add(static_cast<std::uint64_t>(table.state));
+        for (const ne::name_table_entry_resource& e : table.entries) {
+            d.add(e.type);
+            d.add(e.id);
+            d.add(e.type_name);
+            d.add(e.name);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 void touch_resources(digest& d, ne::image& exe, read_budget& budget) {
     const ne::ne_header& h = exe.header().value;
     d.add(ne::resource_table_size(h));
@@ -435,6 +516,9 @@ void touch_resources(digest& d, ne::image& exe, read_budget& budget) {
             (r.type.number == ne::RT_GROUP_ICON || r.type.number == ne::RT_GROUP_CURSOR ||
              r.type.number == ne::RT_ICON || r.type.number == ne::RT_CURSOR || r.type.number == ne::RT_BITMAP)) {
             touch_image_resource(d, exe, budget, r);
+        }
+        if (table.form == ne::resource_form::windows && r.type.kind == ne::resource_id::integer) {
+            touch_text_resource(d, exe, budget, r);
         }
     }
 }
