@@ -1,0 +1,278 @@
+// The decoded lines of string tables, menus, dialogs, accelerators and name
+// tables under their resource lines: whole contents, contents damaged inside
+// their own bytes, and contents the file cuts short.
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/input_file.h"
+#include "neformat/accelerator_resource.h"
+#include "neformat/menu_resource.h"
+#include "neformat/window_styles.h"
+#include "nepeek/report.h"
+#include "nepeek/resource_text_contents.h"
+#include "tests/builder/resource_text_builder.h"
+
+namespace nepeek_test {
+namespace {
+
+using namespace nebuild;
+
+using writer = void (*)(nepeek::report&, const ne::resource_entry&, ne::byte_view);
+
+ne::resource_id integer_id(std::uint16_t number) { return {ne::resource_id::integer, number, {}}; }
+
+// What `write` prints for a resource whose table states `stated_length`
+// bytes (its bytes' size unless given) when the file holds `held`.
+std::string printed(writer write, const bytes& held, ne::resource_id id = integer_id(1),
+                    std::optional<std::uint32_t> stated_length = std::nullopt) {
+    std::ostringstream out, err;
+    std::istringstream in;
+    io::memory_files files;
+    nepeek::report run({out, err, in}, files);
+    ne::resource_entry r;
+    r.id = id;
+    r.length = stated_length.value_or(static_cast<std::uint32_t>(held.size()));
+    write(run, r, held);
+    run.out.flush();
+    EXPECT_EQ(err.str(), "");
+    return out.str();
+}
+
+bytes cut(bytes b, std::size_t size) {
+    b.resize(size);
+    return b;
+}
+
+TEST(StringTableLines, IdsFromTheBlockGapsLeftOut) {
+    const bytes block = string_block({{0, "Open"}, {2, "Tab\there"}, {15, "Last of block"}});
+    EXPECT_EQ(printed(nepeek::write_string_table, block, integer_id(3)),
+              "      32  Open\n"
+              "      34  Tab^Ihere\n"
+              "      47  Last of block\n");
+    ne::resource_id named{ne::resource_id::named, 0, {}};
+    EXPECT_EQ(printed(nepeek::write_string_table, block, named),
+              "      0  Open\n"
+              "      2  Tab^Ihere\n"
+              "      15  Last of block\n");
+}
+
+TEST(StringTableLines, DamagedAndCutBlocks) {
+    bytes longer = string_block({{0, "Open"}, {1, "Close"}});
+    longer[5] = 40;  // the second string claims more than the block holds
+    EXPECT_EQ(printed(nepeek::write_string_table, longer, integer_id(2)),
+              "      16  Open\n"
+              "      Warning: String 17 is longer than the rest of its block.\n");
+    EXPECT_EQ(printed(nepeek::write_string_table, cut(string_block({{0, "Open"}}), 5)),
+              "      0  Open\n"
+              "      Warning: String table ends after 1 of its 16 strings.\n");
+    // The file ends inside the block: one warning says so, in place of the content's.
+    const bytes whole = string_block({{0, "Open"}, {1, "Close"}});
+    EXPECT_EQ(printed(nepeek::write_string_table, cut(whole, 8), integer_id(1), whole.size()),
+              "      0  Open\n"
+              "      Warning: Resource cut short by the end of the file.\n");
+    EXPECT_EQ(printed(nepeek::write_string_table, {}, integer_id(1), 32),
+              "      Warning: Resource lies past the end of the file.\n");
+    // A block the file cuts after all it needs says nothing of the cut.
+    EXPECT_EQ(printed(nepeek::write_string_table, whole, integer_id(1), whole.size() + 16),
+              "      0  Open\n"
+              "      1  Close\n");
+}
+
+TEST(MenuLines, PopupsIndentedWithIdsAndFlags) {
+    const menu_description menu = {{
+        {"&File", 0, 0,
+         {{"&Open...\tCtrl+O", 101}, {"", 0}, {"&Recent", 0, 0, {{"&1 a.txt", 111, ne::MF_CHECKED}}},
+          {"E&xit", 102, ne::MF_GRAYED | ne::MF_MENUBARBREAK}}},
+        {"&Help", 0, ne::MF_HELP, {{"&About", 301, ne::MF_DISABLED | ne::MF_SEPARATOR | 0x0200}}},
+    }};
+    EXPECT_EQ(printed(nepeek::write_menu, menu_resource(menu)),
+              "      \"&File\"  POPUP\n"
+              "         \"&Open...^ICtrl+O\"  id 101\n"
+              "         SEPARATOR\n"
+              "         \"&Recent\"  POPUP\n"
+              "            \"&1 a.txt\"  id 111  CHECKED\n"
+              "         \"E&xit\"  id 102  GRAYED, MENUBARBREAK\n"
+              "      \"&Help\"  POPUP, HELP\n"
+              "         \"&About\"  id 301  INACTIVE, SEPARATOR, 0x0200\n");
+}
+
+TEST(MenuLines, DamagedMenus) {
+    menu_description unended = {{{"&File", 0, 0, {{"&Open", 101}}}, {"&Quit", 102}}};
+    unended.no_end = true;
+    // Without the popup's end, what follows it is read as its items.
+    EXPECT_EQ(printed(nepeek::write_menu, menu_resource(unended)),
+              "      \"&File\"  POPUP\n"
+              "         \"&Open\"  id 101\n"
+              "         \"&Quit\"  id 102\n"
+              "      Warning: Menu template ends without the end flag of its last item.\n");
+    const bytes whole = menu_resource({{{"&Quit", 102}, {"&Help", 103}}});
+    EXPECT_EQ(printed(nepeek::write_menu, cut(whole, whole.size() - 2)),
+              "      \"&Quit\"  id 102\n"
+              "      Warning: Menu template ends inside an item.\n");
+    bytes other_version = whole;
+    other_version[0] = 1;
+    EXPECT_EQ(printed(nepeek::write_menu, other_version),
+              "      Warning: Menu template version 1 is not decoded.\n");
+    menu_item_description deep{"Deep", 1};
+    for (int level = 0; level < 20; ++level) deep = {"P", 0, 0, {deep}};
+    const std::string lines = printed(nepeek::write_menu, menu_resource({{deep}}));
+    EXPECT_EQ(lines.substr(lines.rfind("      Warning")),
+              "      Warning: Menu popups nest deeper than 16 levels; the rest is not shown.\n");
+    EXPECT_NE(lines.find(std::string(6 + 3 * 15, ' ') + "\"P\"  POPUP\n"), std::string::npos);
+}
+
+// A dialog with one control of every predefined class, a custom control and
+// a static icon named by id.
+dialog_description every_class() {
+    dialog_description d;
+    d.style = 0x80C80000 | ne::DS_SETFONT | 0x80;
+    d.x = 20, d.y = 16, d.cx = 180, d.cy = 120;
+    d.menu = std::string("DlgMenu");
+    d.class_name = "Sampler";
+    d.caption = "Every control";
+    d.point_size = 8;
+    d.face = "Helv";
+    d.controls = {
+        {120, 100, 50, 14, 1, 0x50010001, std::uint8_t{0x80}, std::string("OK"), {}},
+        {10, 10, 100, 12, 101, 0x50810080, std::uint8_t{0x81}, std::string(), {}},
+        {10, 30, 40, 8, 0xFFFF, 0x50000000, std::uint8_t{0x82}, std::string("&Name:"), {}},
+        {10, 40, 100, 40, 102, 0x50A10003, std::uint8_t{0x83}, std::string(), {}},
+        {112, 40, 8, 40, 103, 0x50000001, std::uint8_t{0x84}, std::string(), {}},
+        {10, 84, 100, 50, 104, 0x50210003, std::uint8_t{0x85}, std::string(), {}},
+        {130, 10, 16, 16, 105, 0x50000003, std::uint8_t{0x82}, std::uint16_t{1}, {}},
+        {130, 40, 40, 40, 106, 0x50000005, std::string("Meter"), std::string("50%"), {0xAA, 0xBB}},
+    };
+    return d;
+}
+
+const std::string EVERY_CLASS_LINES =
+    "      Style  WS_POPUP, WS_CAPTION, WS_SYSMENU, DS_SETFONT, DS_MODALFRAME\n"
+    "      At 20, 16  size 180 x 120\n"
+    "      Menu  \"DlgMenu\"\n"
+    "      Class  \"Sampler\"\n"
+    "      Caption  \"Every control\"\n"
+    "      Font  8 point \"Helv\"\n"
+    "      Controls  8\n"
+    "      BUTTON  \"OK\"  id 1  at 120, 100  size 50 x 14\n"
+    "         Style  WS_CHILD, WS_VISIBLE, WS_TABSTOP, BS_DEFPUSHBUTTON\n"
+    "      EDIT  \"\"  id 101  at 10, 10  size 100 x 12\n"
+    "         Style  WS_CHILD, WS_VISIBLE, WS_BORDER, WS_TABSTOP, ES_LEFT, ES_AUTOHSCROLL\n"
+    "      STATIC  \"&Name:\"  id 65535  at 10, 30  size 40 x 8\n"
+    "         Style  WS_CHILD, WS_VISIBLE, SS_LEFT\n"
+    "      LISTBOX  \"\"  id 102  at 10, 40  size 100 x 40\n"
+    "         Style  WS_CHILD, WS_VISIBLE, WS_BORDER, WS_VSCROLL, WS_TABSTOP, LBS_NOTIFY, LBS_SORT\n"
+    "      SCROLLBAR  \"\"  id 103  at 112, 40  size 8 x 40\n"
+    "         Style  WS_CHILD, WS_VISIBLE, SBS_VERT\n"
+    "      COMBOBOX  \"\"  id 104  at 10, 84  size 100 x 50\n"
+    "         Style  WS_CHILD, WS_VISIBLE, WS_VSCROLL, WS_TABSTOP, CBS_DROPDOWNLIST\n"
+    "      STATIC  #1  id 105  at 130, 10  size 16 x 16\n"
+    "         Style  WS_CHILD, WS_VISIBLE, SS_ICON\n"
+    "      \"Meter\"  \"50%\"  id 106  at 130, 40  size 40 x 40\n"
+    "         Style  WS_CHILD, WS_VISIBLE, 0x0005\n"
+    "         Creation data  2 bytes\n";
+
+TEST(DialogLines, EveryPredefinedClass) {
+    EXPECT_EQ(printed(nepeek::write_dialog, dialog_resource(every_class())), EVERY_CLASS_LINES);
+}
+
+TEST(DialogLines, CutInsideAControl) {
+    dialog_description two = every_class();
+    two.controls.resize(2);
+    const bytes whole = dialog_resource(two);
+    // Cut one byte before the second control's end; the count still says 8.
+    dialog_description counted = two;
+    counted.stored_count = 2;
+    const bytes b = cut(dialog_resource(counted), whole.size() - 1);
+    EXPECT_EQ(printed(nepeek::write_dialog, b),
+              "      Style  WS_POPUP, WS_CAPTION, WS_SYSMENU, DS_SETFONT, DS_MODALFRAME\n"
+              "      At 20, 16  size 180 x 120\n"
+              "      Menu  \"DlgMenu\"\n"
+              "      Class  \"Sampler\"\n"
+              "      Caption  \"Every control\"\n"
+              "      Font  8 point \"Helv\"\n"
+              "      Controls  2\n"
+              "      BUTTON  \"OK\"  id 1  at 120, 100  size 50 x 14\n"
+              "         Style  WS_CHILD, WS_VISIBLE, WS_TABSTOP, BS_DEFPUSHBUTTON\n"
+              "      Warning: Dialog template ends inside control 2 of 2.\n");
+    EXPECT_EQ(printed(nepeek::write_dialog, cut(whole, 10)),
+              "      Warning: Dialog template ends inside its header.\n");
+}
+
+TEST(DialogLines, PlainDialogWithoutMenuClassOrFont) {
+    dialog_description plain;
+    plain.style = 0;
+    plain.caption = "";
+    plain.cx = -1;
+    EXPECT_EQ(printed(nepeek::write_dialog, dialog_resource(plain)),
+              "      Style  none\n"
+              "      At 0, 0  size -1 x 0\n"
+              "      Caption  \"\"\n"
+              "      Controls  0\n");
+}
+
+TEST(AcceleratorLines, KeysIdsAndFlags) {
+    const bytes table = accelerator_resource({
+        {ne::FVIRTKEY, 0x70, 101},
+        {ne::FVIRTKEY | ne::FCONTROL | ne::FSHIFT, 'S', 102},
+        {ne::FVIRTKEY | ne::FALT, 0x2E, 103},
+        {ne::FVIRTKEY, 0xE5, 104},
+        {0, 'q', 105},
+        {ne::FNOINVERT, 0x03, 106},
+        {0, 0x7F, 107},
+        {0, 0x1234, 108},
+    });
+    EXPECT_EQ(printed(nepeek::write_accelerators, table),
+              "      VK_F1  id 101  VIRTKEY\n"
+              "      S  id 102  VIRTKEY, SHIFT, CONTROL\n"
+              "      VK_DELETE  id 103  VIRTKEY, ALT\n"
+              "      0x00E5  id 104  VIRTKEY\n"
+              "      \"q\"  id 105\n"
+              "      \"^C\"  id 106  NOINVERT\n"
+              "      \"^?\"  id 107\n"
+              "      0x1234  id 108\n");
+}
+
+TEST(AcceleratorLines, TablesWithoutTheirLastEntry) {
+    EXPECT_EQ(printed(nepeek::write_accelerators, accelerator_resource({{ne::FVIRTKEY, 0x71, 1}}, false)),
+              "      VK_F2  id 1  VIRTKEY\n"
+              "      Warning: Accelerator table ends without an entry marked last.\n");
+    EXPECT_EQ(printed(nepeek::write_accelerators, cut(accelerator_resource({{0, 'a', 1}, {0, 'b', 2}}), 7)),
+              "      \"a\"  id 1\n"
+              "      Warning: Accelerator table ends inside an entry.\n");
+}
+
+TEST(NameTableLines, TypesIdsAndNames) {
+    EXPECT_EQ(printed(nepeek::write_name_table, name_table_resource({
+                                                    {0x8004, 0x8001, "", "MAINMENU"},
+                                                    {0x8005, 0x8064, "", "About^Box"},
+                                                    {0x0000, 0x8002, "CUSTOM", "DATA"},
+                                                    {0x8020, 0x8003, "", "ODD"},
+                                                })),
+              "      MENU  #1  \"MAINMENU\"\n"
+              "      DIALOG  #100  \"About^Box\"\n"
+              "      \"CUSTOM\"  #2  \"DATA\"\n"
+              "      #32  #3  \"ODD\"\n");
+}
+
+TEST(NameTableLines, DamagedEntries) {
+    std::vector<name_table_entry_description> entries = {{0x8004, 0x8001, "", "MAINMENU"}, {0x8005, 0x8002, "", "X"}};
+    entries[1].stored_length = 4;
+    EXPECT_EQ(printed(nepeek::write_name_table, name_table_resource(entries)),
+              "      MENU  #1  \"MAINMENU\"\n"
+              "      Warning: Name table entry 2 is too short for its words and names.\n");
+    entries[1].stored_length = 90;
+    EXPECT_EQ(printed(nepeek::write_name_table, name_table_resource(entries)),
+              "      MENU  #1  \"MAINMENU\"\n"
+              "      Warning: Name table entry 2 reaches past the end of the resource.\n");
+    const bytes unended = name_table_resource({{0x8004, 0x8001, "", "M"}});
+    EXPECT_EQ(printed(nepeek::write_name_table, cut(unended, unended.size() - 2)),
+              "      MENU  #1  \"M\"\n"
+              "      Warning: Name table ends without its zero length.\n");
+}
+
+}  // namespace
+}  // namespace nepeek_test
