@@ -30,10 +30,10 @@ bool asks_for_json(std::span<const std::string> args) {
     });
 }
 
-int run_report(report& run, std::span<const std::string> args) {
+int run_report(report& run, std::span<const std::string> args, io::output_files& outputs) {
     if (process_arguments(run, args) != 0) return 1;
     if (run.settings.json) return write_json_report(run);
-    if (!run.settings.extract_directory.empty()) return extract_resources(run);
+    if (!run.settings.extract_directory.empty()) return extract_resources(run, outputs);
     if (run.settings.show_banner) {
         write_banner(run);
         run.out.str("\n\n");
@@ -52,7 +52,8 @@ int run_report(report& run, std::span<const std::string> args) {
 // `kinds`, when given, tells which names are regular files in place of
 // opening them through `files`.
 int run_with(std::span<const std::string> args, const console& con, io::file_system& files,
-             io::file_kinds* kinds, cmdline::environment_lookup environment, std::size_t memory_limit) {
+             io::file_kinds* kinds, io::output_files& outputs, cmdline::environment_lookup environment,
+             std::size_t memory_limit) {
     routed_console routing(con);
     if (asks_for_json(args)) routing.send_messages_to_standard_error();
     report run(routing.messages(), files);
@@ -63,7 +64,7 @@ int run_with(std::span<const std::string> args, const console& con, io::file_sys
     int status;
     try {
         try {
-            status = run_report(run, args);
+            status = run_report(run, args, outputs);
         } catch (const std::bad_alloc&) {
             // Any allocation, not only a table's block, that finds no memory
             // ends the run the same way.
@@ -79,13 +80,20 @@ int run_with(std::span<const std::string> args, const console& con, io::file_sys
 }  // namespace
 
 int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
+               io::output_files& outputs, cmdline::environment_lookup environment, std::size_t memory_limit) {
+    return run_with(args, con, files, nullptr, outputs, std::move(environment), memory_limit);
+}
+
+int run_nepeek(std::span<const std::string> args, const console& con, io::file_system& files,
                cmdline::environment_lookup environment, std::size_t memory_limit) {
-    return run_with(args, con, files, nullptr, std::move(environment), memory_limit);
+    io::memory_output_files dropped;
+    return run_with(args, con, files, nullptr, dropped, std::move(environment), memory_limit);
 }
 
 int run_nepeek(std::span<const std::string> args, const console& con) {
     // The host's kinds ask without opening: opening a FIFO would wait.
-    return run_with(args, con, io::disk_files(), &io::disk_file_kinds(), cmdline::system_environment,
+    return run_with(args, con, io::disk_files(), &io::disk_file_kinds(), io::disk_output_files(),
+                    cmdline::system_environment,
                     std::numeric_limits<std::size_t>::max());
 }
 
