@@ -1,6 +1,10 @@
 #include "neformat/version_info.h"
 
+#include <cstdio>
 #include <functional>
+#include <span>
+
+#include "neformat/flag_words.h"
 
 namespace ne {
 
@@ -42,7 +46,80 @@ byte_view up_to_nul(byte_view bytes) {
     return nul == std::string_view::npos ? bytes : *bytes.slice(0, nul);
 }
 
+std::string hex_text(std::uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
+    return text;
+}
+
+// The word at `index` of `words`, or `value` in hexadecimal.
+std::string word_or_hex(std::span<const char* const> words, std::uint32_t index, std::uint32_t value, int digits) {
+    if (index < words.size() && words[index] != nullptr) return words[index];
+    return hex_text(value, digits);
+}
+
+std::string word_or_hex(std::span<const char* const> words, std::uint32_t value, int digits) {
+    return word_or_hex(words, value, value, digits);
+}
+
+constexpr flag_word FILE_FLAG_WORDS[] = {
+    {VS_FF_DEBUG, VS_FF_DEBUG, "DEBUG"},
+    {VS_FF_PRERELEASE, VS_FF_PRERELEASE, "PRERELEASE"},
+    {VS_FF_PATCHED, VS_FF_PATCHED, "PATCHED"},
+    {VS_FF_PRIVATEBUILD, VS_FF_PRIVATEBUILD, "PRIVATEBUILD"},
+    {VS_FF_INFOINFERRED, VS_FF_INFOINFERRED, "INFOINFERRED"},
+    {VS_FF_SPECIALBUILD, VS_FF_SPECIALBUILD, "SPECIALBUILD"},
+};
+
+// The high word of the system names the operating system (VOS_DOS ...),
+// the low word the window system on it (VOS__WINDOWS16 ...); 0 names none.
+constexpr const char* OPERATING_SYSTEM_WORDS[] = {nullptr, "DOS", "OS/2 16-bit", "OS/2 32-bit", "Windows NT",
+                                                  "Windows CE"};
+constexpr const char* WINDOW_SYSTEM_WORDS[] = {nullptr, "Windows 16-bit", "Presentation Manager 16-bit",
+                                               "Presentation Manager 32-bit", "Windows 32-bit"};
+
+constexpr const char* FILE_TYPE_WORDS[] = {"Unknown", "APP", "DLL", "DRV", "FONT", "VXD", nullptr, "STATIC_LIB"};
+
+constexpr const char* DRIVER_SUBTYPE_WORDS[] = {
+    "Unknown",    "DRV_PRINTER", "DRV_KEYBOARD", "DRV_LANGUAGE", "DRV_DISPLAY",     "DRV_MOUSE",
+    "DRV_NETWORK", "DRV_SYSTEM", "DRV_INSTALLABLE", "DRV_SOUND", "DRV_COMM", "DRV_INPUTMETHOD",
+    "DRV_VERSIONED_PRINTER"};
+constexpr const char* FONT_SUBTYPE_WORDS[] = {"Unknown", "FONT_RASTER", "FONT_VECTOR", "FONT_TRUETYPE"};
+
 }  // namespace
+
+std::string version_file_flags_words(std::uint32_t flags, std::uint32_t mask) {
+    const std::string words = flag_words(flags & mask, FILE_FLAG_WORDS, 8);
+    return words.empty() ? "None" : words;
+}
+
+std::string version_os_words(std::uint32_t os) {
+    if (os == 0) return "Unknown";
+    std::string words;
+    const std::uint32_t system = os >> 16;
+    const std::uint32_t window_system = os & 0xFFFF;
+    if (system != 0) words = word_or_hex(OPERATING_SYSTEM_WORDS, system, os & 0xFFFF0000, 8);
+    if (window_system != 0) {
+        if (!words.empty()) words += ", ";
+        words += word_or_hex(WINDOW_SYSTEM_WORDS, window_system, window_system, 8);
+    }
+    return words;
+}
+
+std::string version_file_type_word(std::uint32_t type) { return word_or_hex(FILE_TYPE_WORDS, type, 8); }
+
+std::optional<std::string> version_file_subtype_word(std::uint32_t type, std::uint32_t subtype) {
+    switch (type) {
+    case VFT_DRV:
+        return word_or_hex(DRIVER_SUBTYPE_WORDS, subtype, 8);
+    case VFT_FONT:
+        return word_or_hex(FONT_SUBTYPE_WORDS, subtype, 8);
+    case VFT_VXD:
+        return hex_text(subtype, 4);
+    default:
+        return std::nullopt;
+    }
+}
 
 std::optional<version_block> read_version_block(byte_view resource, std::size_t offset,
                                                 std::size_t limit) {
@@ -82,6 +159,11 @@ std::optional<version_info> decode_version_info(byte_view resource) {
         info.has_fixed_info = true;
         info.file_version = version_at(root->value, 8);
         info.product_version = version_at(root->value, 16);
+        info.file_flags_mask = root->value.u32(24).value_or(0);
+        info.file_flags = root->value.u32(28).value_or(0);
+        info.file_os = root->value.u32(32).value_or(0);
+        info.file_type = root->value.u32(36).value_or(0);
+        info.file_subtype = root->value.u32(40).value_or(0);
     }
     for_each_child(resource, *root, info, [&](const version_block& child) {
         // VarFileInfo (the translations) is not listed.

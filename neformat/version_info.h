@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,11 @@ struct version_info {
     bool has_fixed_info = false;
     std::array<std::uint16_t, 4> file_version{};     // a.b.c.d
     std::array<std::uint16_t, 4> product_version{};
+    std::uint32_t file_flags_mask = 0;  // which bits of file_flags are valid
+    std::uint32_t file_flags = 0;
+    std::uint32_t file_os = 0;
+    std::uint32_t file_type = 0;
+    std::uint32_t file_subtype = 0;
     std::vector<version_language> languages;
     // A block's lengths did not fit the block that holds it, or a key had no
     // NUL; the walk stopped there and keeps what it read before.
@@ -66,5 +72,31 @@ struct version_info {
 
 // Nothing when the resource does not begin with a "VS_VERSION_INFO" block.
 std::optional<version_info> decode_version_info(byte_view resource);
+
+// The file flags (VS_FF_*).
+inline constexpr std::uint32_t VS_FF_DEBUG = 0x01;
+inline constexpr std::uint32_t VS_FF_PRERELEASE = 0x02;
+inline constexpr std::uint32_t VS_FF_PATCHED = 0x04;
+inline constexpr std::uint32_t VS_FF_PRIVATEBUILD = 0x08;
+inline constexpr std::uint32_t VS_FF_INFOINFERRED = 0x10;
+inline constexpr std::uint32_t VS_FF_SPECIALBUILD = 0x20;
+
+// The file types (VFT_*) whose subtype means something.
+inline constexpr std::uint32_t VFT_DRV = 3;
+inline constexpr std::uint32_t VFT_FONT = 4;
+inline constexpr std::uint32_t VFT_VXD = 5;
+
+// The fixed information in words. The flags are those the mask marks
+// valid ("DEBUG, PRERELEASE", "None"); the system is the operating system
+// and the window system it runs on ("DOS, Windows 16-bit"); the type is
+// "APP", "DLL", "DRV", "FONT", "VXD" or "STATIC_LIB". A value with no
+// word is written in hexadecimal.
+std::string version_file_flags_words(std::uint32_t flags, std::uint32_t mask);
+std::string version_os_words(std::uint32_t os);
+std::string version_file_type_word(std::uint32_t type);
+// A driver's ("DRV_DISPLAY") or a font's ("FONT_RASTER") subtype, a
+// virtual device's id in hexadecimal; nothing for the other types, which
+// have no subtype.
+std::optional<std::string> version_file_subtype_word(std::uint32_t type, std::uint32_t subtype);
 
 }  // namespace ne

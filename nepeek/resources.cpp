@@ -12,6 +12,8 @@
 #include "neformat/resource_table.h"
 #include "neformat/version_info.h"
 #include "nepeek/names.h"
+#include "nepeek/resource_bytes.h"
+#include "nepeek/resource_contents.h"
 
 namespace nepeek {
 
@@ -26,21 +28,6 @@ constexpr int SIZE_COLUMN_WIDTH = 14;
 // The dotted labels of the version information are as wide as those of the
 // header information.
 constexpr std::size_t LABEL_WIDTH = 39;
-
-// How many of the `size` bytes from `position` on the file holds: fewer when
-// the file ends first, none past its end, at most 64 KB. They count against
-// the run's memory as they are read. A damaged table therefore never ends
-// the run with "Unexpected EOF".
-std::size_t held_size(report& run, std::uint64_t position, std::uint32_t size) {
-    const std::optional<std::uint64_t> file_length = run.exe().file_size();
-    if (!file_length) run.fatal_file("Error reading .EXE file", cmdline::error_text());
-    if (size == 0 || position >= *file_length || position > std::numeric_limits<std::uint32_t>::max()) {
-        return 0;
-    }
-    const auto held = static_cast<std::size_t>(std::min<std::uint64_t>({size, *file_length - position, 0xFFFF}));
-    cmdline::mem_charge(run.session, held);
-    return held;
-}
 
 // The table the image decodes from the bytes the file holds up to the
 // resident name table.
@@ -97,7 +84,11 @@ void write_resource_line(report& run, ne::resource_form form, const ne::resource
 
 void write_resources_section(report& run, const ne::resource_table& table) {
     run.out.str("Resources\n\n");
-    for (const ne::resource_entry& r : table.resources) write_resource_line(run, table.form, r);
+    for (const ne::resource_entry& r : table.resources) {
+        write_resource_line(run, table.form, r);
+        // The OS/2 form's types number other things; its resources keep their line.
+        if (table.form == ne::resource_form::windows) write_resource_contents(run, table, r);
+    }
     switch (table.state) {
     case ne::resource_table_state::shift_too_large: {
         char text[96];
@@ -149,6 +140,16 @@ void write_version_information(report& run, const ne::resource_entry& resource) 
         if (info->has_fixed_info) {
             write_version(run, "File version", info->file_version);
             write_version(run, "Product version", info->product_version);
+            write_label(run, "File flags");
+            run.out.str(ne::version_file_flags_words(info->file_flags, info->file_flags_mask)).str("\n");
+            write_label(run, "Operating system");
+            run.out.str(ne::version_os_words(info->file_os)).str("\n");
+            write_label(run, "File type");
+            run.out.str(ne::version_file_type_word(info->file_type)).str("\n");
+            if (const auto subtype = ne::version_file_subtype_word(info->file_type, info->file_subtype)) {
+                write_label(run, "File subtype");
+                run.out.str(*subtype).str("\n");
+            }
         }
         for (const ne::version_language& language : info->languages) {
             run.out.name(language.key.chars()).str("\n");

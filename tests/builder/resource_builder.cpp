@@ -194,11 +194,11 @@ version_block_description version_tree(const version_description& described) {
     put_u32(root.value, 0x00010000);  // structure version
     version_words(described.file_version);
     version_words(described.product_version);
-    put_u32(root.value, 0x3F);        // flags mask
-    put_u32(root.value, 0);           // flags
-    put_u32(root.value, 0x00010001);  // DOS with 16-bit Windows
+    put_u32(root.value, described.file_flags_mask);
+    put_u32(root.value, described.file_flags);
+    put_u32(root.value, described.file_os);
     put_u32(root.value, described.file_type);
-    put_u32(root.value, 0);           // subtype
+    put_u32(root.value, described.file_subtype);
     put_u32(root.value, 0);           // date, high and low
     put_u32(root.value, 0);
 

@@ -129,7 +129,11 @@ struct version_description {
     std::array<std::uint16_t, 4> product_version{1, 0, 0, 0};
     std::vector<version_language_description> languages;
     bool var_file_info_first = false;
-    std::uint32_t file_type = 2;  // a DLL
+    std::uint32_t file_flags_mask = 0x3F;  // every VS_FF_* flag valid
+    std::uint32_t file_flags = 0;
+    std::uint32_t file_os = 0x00010001;  // DOS with 16-bit Windows
+    std::uint32_t file_type = 2;         // a DLL
+    std::uint32_t file_subtype = 0;
 };
 
 // The block tree of a version resource ("VS_VERSION_INFO" with its 52-byte

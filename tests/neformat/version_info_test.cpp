@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,72 @@ TEST(VersionInfo, FixedInformationAndEveryLanguageInEitherOrder) {
         EXPECT_EQ(info->product_version, (std::array<std::uint16_t, 4>{3, 10, 0xFFFF, 0}));
         EXPECT_FALSE(info->damaged);
         EXPECT_EQ(strings_of(*info), TWO_LANGUAGES);
+    }
+}
+
+TEST(VersionInfo, FixedFlagsSystemTypeAndSubtype) {
+    version_description described = two_languages();
+    described.file_flags_mask = 0x0B;
+    described.file_flags = 0x07;
+    described.file_os = 0x00040004;
+    described.file_type = 3;
+    described.file_subtype = 4;
+    auto info = ne::decode_version_info(version_resource(described));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->file_flags_mask, 0x0Bu);
+    EXPECT_EQ(info->file_flags, 0x07u);
+    EXPECT_EQ(info->file_os, 0x00040004u);
+    EXPECT_EQ(info->file_type, 3u);
+    EXPECT_EQ(info->file_subtype, 4u);
+}
+
+TEST(VersionInfo, FixedFieldsInWords) {
+    // Only the flags the mask marks valid are named; bits no word names stay in hexadecimal.
+    EXPECT_EQ(ne::version_file_flags_words(0x03, 0x3F), "DEBUG, PRERELEASE");
+    EXPECT_EQ(ne::version_file_flags_words(0x3F, 0x3F),
+              "DEBUG, PRERELEASE, PATCHED, PRIVATEBUILD, INFOINFERRED, SPECIALBUILD");
+    EXPECT_EQ(ne::version_file_flags_words(0x07, 0x0B), "DEBUG, PRERELEASE");
+    EXPECT_EQ(ne::version_file_flags_words(0x3F, 0), "None");
+    EXPECT_EQ(ne::version_file_flags_words(0x101, 0xFFFFFFFF), "DEBUG, 0x00000100");
+
+    struct os_case {
+        std::uint32_t os;
+        const char* words;
+    };
+    for (const os_case& c : std::vector<os_case>{{0x00000000, "Unknown"},
+                                                 {0x00010000, "DOS"},
+                                                 {0x00010001, "DOS, Windows 16-bit"},
+                                                 {0x00020002, "OS/2 16-bit, Presentation Manager 16-bit"},
+                                                 {0x00030003, "OS/2 32-bit, Presentation Manager 32-bit"},
+                                                 {0x00040004, "Windows NT, Windows 32-bit"},
+                                                 {0x00050000, "Windows CE"},
+                                                 {0x00000001, "Windows 16-bit"},
+                                                 {0x00070001, "0x00070000, Windows 16-bit"},
+                                                 {0x00010009, "DOS, 0x00000009"}}) {
+        EXPECT_EQ(ne::version_os_words(c.os), c.words) << std::hex << c.os;
+    }
+
+    struct type_case {
+        std::uint32_t type;
+        std::uint32_t subtype;
+        const char* type_word;
+        std::optional<std::string> subtype_word;
+    };
+    for (const type_case& c : std::vector<type_case>{{0, 0, "Unknown", std::nullopt},
+                                                     {1, 0, "APP", std::nullopt},
+                                                     {2, 5, "DLL", std::nullopt},
+                                                     {3, 1, "DRV", "DRV_PRINTER"},
+                                                     {3, 4, "DRV", "DRV_DISPLAY"},
+                                                     {3, 12, "DRV", "DRV_VERSIONED_PRINTER"},
+                                                     {3, 0, "DRV", "Unknown"},
+                                                     {3, 13, "DRV", "0x0000000D"},
+                                                     {4, 1, "FONT", "FONT_RASTER"},
+                                                     {4, 3, "FONT", "FONT_TRUETYPE"},
+                                                     {5, 0x000A, "VXD", "0x000A"},
+                                                     {6, 0, "0x00000006", std::nullopt},
+                                                     {7, 0, "STATIC_LIB", std::nullopt}}) {
+        EXPECT_EQ(ne::version_file_type_word(c.type), c.type_word) << c.type;
+        EXPECT_EQ(ne::version_file_subtype_word(c.type, c.subtype), c.subtype_word) << c.type << " " << c.subtype;
     }
 }
 

@@ -52,9 +52,14 @@ version_description short_version() {
     return described;
 }
 
+// The fixed information's words for the builder's DLL with no flags set.
+const std::string DLL_WORDS = "File flags.............................None\n"
+                              "Operating system.......................DOS, Windows 16-bit\n"
+                              "File type..............................DLL\n";
+
 const std::string TWO_LANGUAGES_INFO = version_information(
     "File version...........................3.10.0.103\n"
-    "Product version........................3.10.65535.0\n"
+    "Product version........................3.10.65535.0\n" + DLL_WORDS +
     "040904E4\n"
     "CompanyName............................Example Software\n"
     "FileDescription........................Versioned library\n"
@@ -73,8 +78,16 @@ TEST(Resources, FontWithoutSegments) {
     EXPECT_EQ(peek(font.build(), {"-resources"}, "sample.fon"),
               (run_result{BANNER + dll_title("sample.fon") + DEFAULT_HEADER +
                               resources("   FONTDIR      FONTDIR                   256 bytes  moveable, preload\n"
+                                        "      Font 1: Sample, 10 points, 13 pixels high\n"
+                                        "      Font 2: Sample, 12 points, 16 pixels high\n"
                                         "   FONT         #1                        160 bytes  moveable, discardable\n"
-                                        "   FONT         #2                        160 bytes  moveable, discardable\n"),
+                                        "      Face Sample, version 2.0\n"
+                                        "      10 points, 13 pixels high, resolution 96 dpi vertical, 96 dpi horizontal\n"
+                                        "      Weight 400, not italic, character set 0, characters 0x20 to 0x20\n"
+                                        "   FONT         #2                        160 bytes  moveable, discardable\n"
+                                        "      Face Sample, version 2.0\n"
+                                        "      12 points, 16 pixels high, resolution 96 dpi vertical, 96 dpi horizontal\n"
+                                        "      Weight 400, not italic, character set 0, characters 0x20 to 0x20\n"),
                           "", 0}));
 }
 
@@ -92,6 +105,7 @@ TEST(Resources, VersionResourceWithSeveralLanguages) {
         EXPECT_EQ(peek_dll(b),
                   (run_result{VERDLL_HEAD +
                                   resources("   ICON         #1                        752 bytes  moveable, discardable\n"
+                                            "      Warning: Not a bitmap header.\n"
                                             "   GROUP_ICON   APPICON                    32 bytes  moveable, discardable\n"
                                             "   VERSION      #1                        368 bytes  moveable\n") +
                                   TWO_LANGUAGES_INFO,
@@ -121,6 +135,10 @@ TEST(Resources, VersionResourceAtAnOffsetThatIsNoMultipleOfFour) {
 }
 
 TEST(Resources, NamedAndIntegerTypesAndIdsAndEveryFlagWord) {
+    // A dialog and a menu of zeros are decoded: the menu reads as separators with no end flag.
+    std::string menu_of_zeros;
+    for (int i = 0; i < 8; ++i) menu_of_zeros += "      SEPARATOR\n";
+    menu_of_zeros += "      Warning: Menu template ends inside an item.\n";
     ne_builder b = version_dll();
     windows_resources r(4);
     r.add({ne::RT_DIALOG, "ABOUTBOX", bytes(0x40, 0), 0x1070});
@@ -132,7 +150,13 @@ TEST(Resources, NamedAndIntegerTypesAndIdsAndEveryFlagWord) {
     EXPECT_EQ(peek_dll(b),
               (run_result{VERDLL_HEAD +
                               resources("   DIALOG       ABOUTBOX                   64 bytes  moveable, preload, discardable\n"
-                                        "   MENU         #32767                     48 bytes\n"
+                                        "      Style  none\n"
+                                        "      At 0, 0  size 0 x 0\n"
+                                        "      Caption  \"\"\n"
+                                        "      Controls  0\n"
+                                        "   MENU         #32767                     48 bytes\n" +
+                                        // Zeros read as separators; the menu has no item with the end flag.
+                                        menu_of_zeros +
                                         "   PALETTE      DEFAULT                    16 bytes  preload\n"
                                         "   #300         #1                         16 bytes  discardable\n"
                                         "   #13          A name longer than its column        0 bytes\n"),
@@ -228,8 +252,8 @@ TEST(Resources, ControlCharactersInNamesAndStrings) {
                               resources("   T^JX         N^[                        16 bytes  moveable\n"
                                         "   VERSION      #1                        176 bytes  moveable\n") +
                               version_information("File version...........................1.0.0.0\n"
-                                                  "Product version........................1.0.0.0\n"
-                                                  "040904E4\n"
+                                                  "Product version........................1.0.0.0\n" +
+                                                  DLL_WORDS + "040904E4\n"
                                                   "Key^[[2J...............................Value^Itab^?\n"),
                           "", 0}));
 }
@@ -247,8 +271,8 @@ TEST(Resources, LongKeysAndEmptyValues) {
     EXPECT_EQ(peek_dll(b),
               (run_result{VERDLL_HEAD + resources("   VERSION      #1                        320 bytes  moveable\n") +
                               version_information("File version...........................1.0.0.0\n"
-                                                  "Product version........................1.0.0.0\n"
-                                                  "040904E4\n" +
+                                                  "Product version........................1.0.0.0\n" +
+                                                  DLL_WORDS + "040904E4\n" +
                                                   std::string(38, 'K') + ".a\n" + std::string(39, 'L') + ".b\n" +
                                                   std::string(45, 'M') + ".c\n" +
                                                   "Comments...............................\n"),
@@ -264,10 +288,12 @@ TEST(Resources, DamagedTablesAndVersionResources) {
         std::string resource_lines;
         std::string version_lines;  // empty: no version information block
     };
-    const std::string ICON_LINE = "   ICON         #1                         32 bytes  moveable\n";
+    const std::string ICON_LINE = "   ICON         #1                         32 bytes  moveable\n"
+                                  "      Warning: Not a bitmap header.\n";
     const std::string VERSION_LINE = "   VERSION      #1                        208 bytes  moveable\n";
     const std::string FIXED_LINES = "File version...........................3.10.0.103\n"
-                                    "Product version........................3.10.65535.0\n";
+                                    "Product version........................3.10.65535.0\n" +
+                                    DLL_WORDS;
     // Table offsets: the shift word, the icon's type record (2) and record
     // (10), the version's type record (22) and record (30), the zero type
     // word (42).
@@ -286,11 +312,13 @@ TEST(Resources, DamagedTablesAndVersionResources) {
          [](windows_resources& t, resource&, resource&) { t.patch_table(4, {0x30, 0x00}); },
          // The next records are read from the version's type record on.
          ICON_LINE + "   ICON                                    16 bytes\n" +
+             "      Warning: Resource lies past the end of the file.\n" +
              "   Warning: Resource table ends inside a record.\n",
          ""},
         {"name offsets outside the table",
          [](windows_resources& t, resource&, resource&) { t.patch_table(16, {0xFF, 0x7F}).patch_table(22, {0x40, 0}); },
          "   ICON         (bad name offset 0x7FFF)       32 bytes  moveable\n"
+         "      Warning: Not a bitmap header.\n"
          "   (bad name offset 0x0040) #1                        208 bytes  moveable\n",
          ""},
         {"version resource past the end of the file",

@@ -79,7 +79,10 @@ std::string full_report(const dll_names& shown) {
            "Resources\n\n   VERSION      #1                        176 bytes  moveable\n\n\n"
            "Version information\n\n"
            "File version...........................1.0.0.0\n"
-           "Product version........................1.0.0.0\n" +
+           "Product version........................1.0.0.0\n"
+           "File flags.............................None\n"
+           "Operating system.......................DOS, Windows 16-bit\n"
+           "File type..............................DLL\n" +
            shown.language + "\n" + key_label + shown.version_value + "\n\n" +
            imported_references("   " + shown.procedure + "\n   " + shown.import_module + ".9\n   " +
                                shown.user_symbol + " (" + shown.import_module + ".7)\n");

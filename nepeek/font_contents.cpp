@@ -1,0 +1,72 @@
+#include "nepeek/font_contents.h"
+
+#include <cstdio>
+
+#include "neformat/font_resource.h"
+
+namespace nepeek {
+
+namespace {
+
+constexpr const char* INDENT = "      ";
+
+void write_warning(report& run, const char* sentence) { run.out.str(INDENT).str("Warning: ").str(sentence).str("\n"); }
+
+}  // namespace
+
+void write_font(report& run, const ne::resource_entry&, ne::byte_view bytes) {
+    const ne::font_header font = ne::decode_font_header(bytes);
+    char text[160];
+    if (!font.whole) {
+        std::snprintf(text, sizeof text, "Font header cut short at byte %zu of %zu.", bytes.size(),
+                      font.header_size);
+        write_warning(run, text);
+        return;
+    }
+    const ne::font_metrics& m = font.metrics;
+    run.out.str(INDENT).str("Face ");
+    if (font.face.state == ne::font_name_state::none) {
+        run.out.str("(none)");
+    } else {
+        run.out.name(font.face.text.chars());
+    }
+    std::snprintf(text, sizeof text, ", version %u.%u\n", unsigned{m.version} >> 8, unsigned{m.version} & 0xFF);
+    run.out.str(text);
+    std::snprintf(text, sizeof text,
+                  "%s%u points, %u pixels high, resolution %u dpi vertical, %u dpi horizontal\n", INDENT,
+                  unsigned{m.points}, unsigned{m.pixel_height}, unsigned{m.vertical_resolution},
+                  unsigned{m.horizontal_resolution});
+    run.out.str(text);
+    std::snprintf(text, sizeof text, "%sWeight %u, %s, character set %u, characters 0x%02X to 0x%02X\n", INDENT,
+                  unsigned{m.weight}, m.italic != 0 ? "italic" : "not italic", unsigned{m.character_set},
+                  unsigned{m.first_character}, unsigned{m.last_character});
+    run.out.str(text);
+    if (font.face.state == ne::font_name_state::outside) {
+        write_warning(run, "Face name lies past the end of the font.");
+    } else if (font.face.state == ne::font_name_state::unterminated) {
+        write_warning(run, "Face name runs to the end of the font without its NUL.");
+    }
+}
+
+void write_font_directory(report& run, const ne::resource_entry&, ne::byte_view bytes) {
+    const ne::font_directory directory = ne::decode_font_directory(bytes);
+    char text[96];
+    for (const ne::font_directory_entry& e : directory.entries) {
+        std::snprintf(text, sizeof text, "%sFont %u: ", INDENT, unsigned{e.ordinal});
+        run.out.str(text).name(e.face_name.chars());
+        std::snprintf(text, sizeof text, ", %u points, %u pixels high\n", unsigned{e.metrics.points},
+                      unsigned{e.metrics.pixel_height});
+        run.out.str(text);
+    }
+    if (directory.cut_short) {
+        if (bytes.size() < 2) {
+            write_warning(run, "Font directory cut short before its count.");
+        } else {
+            std::snprintf(text, sizeof text, "Font directory cut short at byte %zu; %zu of %u fonts shown.",
+                          bytes.size(), directory.entries.size(), unsigned{directory.count});
+            write_warning(run, text);
+        }
+    }
+}
+
+}  // namespace nepeek
