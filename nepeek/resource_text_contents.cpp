@@ -1,6 +1,7 @@
 #include "nepeek/resource_text_contents.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "io/visible_text.h"
@@ -44,30 +45,34 @@ std::string numbered(const char* before, std::size_t number, const char* after =
     return before + std::to_string(number) + after;
 }
 
-// The resource's bytes as the file holds them. A content that ends early
-// because the file does is said once, in these words, in place of the
-// decoder's; `decoded_whole` contents need nothing the file lacks.
+// The resource's bytes as the run read them. They may end before the
+// stated length for two reasons: the file ends first, which is said once, in
+// place of the content's own warning, or the caller read no more, which the
+// caller says; contents decoded whole need nothing that is missing.
 class held_bytes {
 public:
-    held_bytes(const ne::resource_entry& r, ne::byte_view bytes) : stated_(r.length), bytes_(bytes) {}
+    held_bytes(report& run, const ne::resource_entry& r, ne::byte_view bytes) : stated_(r.length), held_(bytes.size()) {
+        const std::optional<std::uint64_t> file_size = run.exe().file_size();
+        ends_at_file_end_ = !file_size || std::uint64_t{r.offset} + held_ >= *file_size;
+    }
 
-    bool past_file_end() const { return bytes_.empty() && stated_ != 0; }
-    bool cut_by_file() const { return bytes_.size() < stated_; }
-
-    // Writes `content_warning` unless the file's end explains it.
+    // Writes `content_warning` unless the missing bytes explain it.
     void warn_unless_cut(report& run, const std::string& content_warning) const {
-        if (past_file_end()) {
-            warn(run, "Resource lies past the end of the file");
-        } else if (cut_by_file()) {
-            warn(run, "Resource cut short by the end of the file");
-        } else {
+        if (held_ >= stated_) {
             warn(run, content_warning);
+        } else if (!ends_at_file_end_) {
+            return;
+        } else if (held_ == 0) {
+            warn(run, "Resource lies past the end of the file");
+        } else {
+            warn(run, "Resource cut short by the end of the file");
         }
     }
 
 private:
     std::uint32_t stated_;
-    ne::byte_view bytes_;
+    std::size_t held_;
+    bool ends_at_file_end_ = true;
 };
 
 void write_control(report& run, const ne::dialog_control& c) {
@@ -128,7 +133,7 @@ std::string name_table_number(std::uint16_t word, bool is_type) {
 }  // namespace
 
 void write_string_table(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
-    const held_bytes held(r, bytes);
+    const held_bytes held(run, r, bytes);
     const ne::string_table table = ne::decode_string_table(bytes);
     for (const ne::table_string& s : table.strings) {
         indent(run, 0);
@@ -148,7 +153,7 @@ void write_string_table(report& run, const ne::resource_entry& r, ne::byte_view 
 }
 
 void write_menu(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
-    const held_bytes held(r, bytes);
+    const held_bytes held(run, r, bytes);
     const ne::menu_template menu = ne::decode_menu(bytes);
     for (const ne::menu_item& item : menu.items) {
         indent(run, item.depth);
@@ -184,7 +189,7 @@ void write_menu(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
 }
 
 void write_dialog(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
-    const held_bytes held(r, bytes);
+    const held_bytes held(run, r, bytes);
     const ne::dialog_template d = ne::decode_dialog(bytes);
     if (d.state == ne::dialog_state::header_cut) {
         held.warn_unless_cut(run, "Dialog template ends inside its header");
@@ -227,7 +232,7 @@ void write_dialog(report& run, const ne::resource_entry& r, ne::byte_view bytes)
 }
 
 void write_accelerators(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
-    const held_bytes held(r, bytes);
+    const held_bytes held(run, r, bytes);
     const ne::accelerator_table table = ne::decode_accelerators(bytes);
     for (const ne::accelerator& a : table.entries) {
         indent(run, 0);
@@ -250,7 +255,7 @@ void write_accelerators(report& run, const ne::resource_entry& r, ne::byte_view 
 }
 
 void write_name_table(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
-    const held_bytes held(r, bytes);
+    const held_bytes held(run, r, bytes);
     const ne::name_table_resource table = ne::decode_name_table(bytes);
     for (const ne::name_table_entry_resource& e : table.entries) {
         indent(run, 0);

@@ -1,6 +1,7 @@
 // The decoded lines of string tables, menus, dialogs, accelerators and name
 // tables under their resource lines: whole contents, contents damaged inside
 // their own bytes, and contents the file cuts short.
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -25,19 +26,26 @@ using writer = void (*)(nepeek::report&, const ne::resource_entry&, ne::byte_vie
 
 ne::resource_id integer_id(std::uint16_t number) { return {ne::resource_id::integer, number, {}}; }
 
-// What `write` prints for a resource whose table states `stated_length`
-// bytes (its bytes' size unless given) when the file holds `held`.
+// What `write` prints for a resource at the start of a file that holds its
+// bytes `held` and then `more_in_file` zero bytes, the table stating
+// `stated_length` bytes (the size of `held` unless given).
 std::string printed(writer write, const bytes& held, ne::resource_id id = integer_id(1),
-                    std::optional<std::uint32_t> stated_length = std::nullopt) {
+                    std::optional<std::uint32_t> stated_length = std::nullopt, std::size_t more_in_file = 0) {
     std::ostringstream out, err;
     std::istringstream in;
     io::memory_files files;
+    bytes file = held;
+    file.resize(held.size() + more_in_file);
+    files.add("test.exe", file);
     nepeek::report run({out, err, in}, files);
+    std::snprintf(run.settings.exe_name.data(), run.settings.exe_name.size(), "test.exe");
+    run.exe_open();
     ne::resource_entry r;
     r.id = id;
     r.length = stated_length.value_or(static_cast<std::uint32_t>(held.size()));
     write(run, r, held);
     run.out.flush();
+    run.exe_close();
     EXPECT_EQ(err.str(), "");
     return out.str();
 }
@@ -80,6 +88,10 @@ TEST(StringTableLines, DamagedAndCutBlocks) {
     EXPECT_EQ(printed(nepeek::write_string_table, whole, integer_id(1), whole.size() + 16),
               "      0  Open\n"
               "      1  Close\n");
+    // Bytes the caller did not read, with more of the file after them, are
+    // the caller's to warn of.
+    EXPECT_EQ(printed(nepeek::write_string_table, cut(whole, 8), integer_id(1), whole.size(), 100),
+              "      0  Open\n");
 }
 
 TEST(MenuLines, PopupsIndentedWithIdsAndFlags) {
