@@ -43,6 +43,7 @@
 #include "neformat/config_reader.h"
 #include "neformat/dialog_resource.h"
 #include "neformat/entry_table.h"
+#include "neformat/font_resource.h"
 #include "neformat/icon_group.h"
 #include "neformat/image.h"
 #include "neformat/menu_resource.h"
@@ -368,6 +369,10 @@ void touch_version_info(digest& d, ne::image& exe, read_budget& budget, const ne
     d.add(info->damaged);
     for (std::uint16_t part : info->file_version) d.add(part);
     for (std::uint16_t part : info->product_version) d.add(part);
+    d.add(ne::version_file_flags_words(info->file_flags, info->file_flags_mask));
+    d.add(ne::version_os_words(info->file_os));
+    d.add(ne::version_file_type_word(info->file_type));
+    if (const auto subtype = ne::version_file_subtype_word(info->file_type, info->file_subtype)) d.add(*subtype);
     for (const ne::version_language& language : info->languages) {
         d.add(language.key);
         for (const ne::version_string& s : language.strings) {
@@ -412,6 +417,38 @@ void touch_image_resource(digest& d, ne::image& exe, read_budget& budget, const 
                                 std::uint64_t{static_cast<std::uint32_t>(info.height)}, std::uint64_t{info.bit_count},
                                 std::uint64_t{info.compression}, info.bits_offset()}) {
         d.add(field);
+    }
+}
+
+// A font (type 8) with its names, or a font directory (type 7).
+void touch_font_resource(digest& d, ne::image& exe, read_budget& budget, const ne::resource_entry& resource) {
+    const std::uint32_t wanted = std::min<std::uint32_t>(resource.length, 0xFFFF);
+    if (!budget.take(wanted)) return;
+    const ne::table_bytes bytes = exe.read_block(resource.offset, wanted);
+    touch_table(d, bytes);
+    const ne::byte_view held = bytes.held_view();
+    if (resource.type.number == ne::RT_FONT) {
+        const ne::font_header font = ne::decode_font_header(held);
+        d.add(font.whole);
+        d.add(font.metrics.points);
+        d.add(font.metrics.copyright);
+        for (const ne::font_name& name : {font.device, font.face}) {
+            if (name.state == ne::font_name_state::whole && name.text.chars().find('\0') != std::string_view::npos) {
+                finding("a font name holding its NUL");
+            }
+            d.add(static_cast<std::uint64_t>(name.state));
+            d.add(name.text);
+        }
+        return;
+    }
+    const ne::font_directory directory = ne::decode_font_directory(held);
+    if (directory.entries.size() > directory.count) finding("a font directory with more fonts than its count");
+    d.add(directory.cut_short);
+    for (const ne::font_directory_entry& e : directory.entries) {
+        d.add(e.ordinal);
+        d.add(e.metrics.pixel_height);
+        d.add(e.device_name);
+        d.add(e.face_name);
     }
 }
 
@@ -519,6 +556,10 @@ void touch_resources(digest& d, ne::image& exe, read_budget& budget) {
         }
         if (table.form == ne::resource_form::windows && r.type.kind == ne::resource_id::integer) {
             touch_text_resource(d, exe, budget, r);
+        }
+        if (table.form == ne::resource_form::windows && r.type.kind == ne::resource_id::integer &&
+            (r.type.number == ne::RT_FONT || r.type.number == ne::RT_FONTDIR)) {
+            touch_font_resource(d, exe, budget, r);
         }
     }
 }
