@@ -15,7 +15,9 @@
 #include "neformat/window_styles.h"
 #include "nepeek/report.h"
 #include "nepeek/resource_text_contents.h"
+#include "tests/builder/resource_builder.h"
 #include "tests/builder/resource_text_builder.h"
+#include "tests/nepeek/report_text.h"
 
 namespace nepeek_test {
 namespace {
@@ -284,6 +286,128 @@ TEST(NameTableLines, DamagedEntries) {
     EXPECT_EQ(printed(nepeek::write_name_table, cut(unended, unended.size() - 2)),
               "      MENU  #1  \"M\"\n"
               "      Warning: Name table ends without its zero length.\n");
+}
+
+// Whole reports: a DLL that holds one resource of each type, and one whose
+// resources are damaged inside their own bytes or cut by the file's end.
+
+ne_builder text_resources_dll(const windows_resources& r) {
+    ne_builder b;
+    b.dll("TEXTRES").description("Text resources").add_segment(code_segment(0x20));
+    b.resident_name("WEP", 1);
+    r.add_to(b);
+    return b;
+}
+
+const std::string TEXTRES_HEAD =
+    BANNER + dll_title("textres.dll") + DEFAULT_HEADER + exported_entry_points("   WEP (textres.1)\n");
+
+std::string resources(const std::string& lines) { return "Resources\n\n" + lines + "\n\n"; }
+
+menu_description nested_menu() {
+    return {{
+        {"&File", 0, 0,
+         {{"&Open...", 101}, {"", 0}, {"&Recent", 0, 0, {{"&1 a.txt", 111}, {"&2 b.txt", 112, ne::MF_CHECKED}}},
+          {"E&xit", 102, ne::MF_GRAYED}}},
+        {"&Help", 0, ne::MF_HELP, {{"&About", 301}}},
+    }};
+}
+
+TEST(TextResources, EveryTypeUnderItsLine) {
+    windows_resources r;
+    r.add({ne::RT_STRING, 1, string_block({{0, "Ready"}, {1, "Busy"}, {4, "Done"}})});
+    r.add({ne::RT_STRING, 2, string_block({{0, "Open"}, {2, "Save as"}})});
+    r.add({ne::RT_MENU, 1, menu_resource(nested_menu())});
+    r.add({ne::RT_DIALOG, "EVERYCLASS", dialog_resource(every_class())});
+    r.add({ne::RT_ACCELERATOR, 1,
+           accelerator_resource({{ne::FVIRTKEY, 0x70, 301}, {ne::FVIRTKEY | ne::FCONTROL, 'O', 101}, {0, 0x18, 102}})});
+    r.add({ne::RT_NAMETABLE, 1,
+           name_table_resource({{0x8004, 0x8001, "", "MAINMENU"}, {0x8009, 0x8001, "", "KEYS"}})});
+    EXPECT_EQ(peek(text_resources_dll(r).build(), {"-resources"}, "textres.dll"),
+              (run_result{TEXTRES_HEAD +
+                              resources("   STRING       #1                         32 bytes  moveable\n"
+                                        "      0  Ready\n"
+                                        "      1  Busy\n"
+                                        "      4  Done\n"
+                                        "   STRING       #2                         32 bytes  moveable\n"
+                                        "      16  Open\n"
+                                        "      18  Save as\n"
+                                        "   MENU         #1                         96 bytes  moveable\n"
+                                        "      \"&File\"  POPUP\n"
+                                        "         \"&Open...\"  id 101\n"
+                                        "         SEPARATOR\n"
+                                        "         \"&Recent\"  POPUP\n"
+                                        "            \"&1 a.txt\"  id 111\n"
+                                        "            \"&2 b.txt\"  id 112  CHECKED\n"
+                                        "         \"E&xit\"  id 102  GRAYED\n"
+                                        "      \"&Help\"  POPUP, HELP\n"
+                                        "         \"&About\"  id 301\n"
+                                        "   DIALOG       EVERYCLASS                208 bytes  moveable\n" +
+                                        EVERY_CLASS_LINES +
+                                        "   ACCELERATOR  #1                         16 bytes  moveable\n"
+                                        "      VK_F1  id 301  VIRTKEY\n"
+                                        "      O  id 101  VIRTKEY, CONTROL\n"
+                                        "      \"^X\"  id 102\n"
+                                        "   NAMETABLE    #1                         32 bytes  moveable\n"
+                                        "      MENU  #1  \"MAINMENU\"\n"
+                                        "      ACCELERATOR  #1  \"KEYS\"\n"),
+                          "", 0}));
+}
+
+TEST(TextResources, DamagedContentsEndWithAWarningAndTheListingGoesOn) {
+    // Unit 1: no padding after a resource, so each ends where its bytes do.
+    windows_resources r(0);
+    bytes longer = string_block({{0, "Open"}, {1, "Close"}});
+    longer[5] = 200;  // string 1 claims more than its block holds
+    r.add({ne::RT_STRING, 1, longer});
+    menu_description unended = nested_menu();
+    unended.no_end = true;
+    r.add({ne::RT_MENU, 1, menu_resource(unended)});
+    dialog_description two = every_class();
+    two.controls.resize(2);
+    bytes cut_dialog = dialog_resource(two);
+    cut_dialog.resize(cut_dialog.size() - 3);  // the edit control ends after its style
+    r.add({ne::RT_DIALOG, 7, cut_dialog});
+    r.add({ne::RT_MENU, 2, menu_resource({{{"&Quit", 1}}})});
+    // The last resource states more bytes than the file holds, which ends
+    // before the entry marked last.
+    resource cut_by_file{ne::RT_ACCELERATOR, 1, accelerator_resource({{0, 'a', 1}, {0, 'b', 2}}, false)};
+    cut_by_file.stored_length = 40;
+    r.add(cut_by_file);
+    EXPECT_EQ(peek(text_resources_dll(r).build(), {"-resources"}, "textres.dll"),
+              (run_result{TEXTRES_HEAD +
+                              resources("   STRING       #1                         25 bytes  moveable\n"
+                                        "      0  Open\n"
+                                        "      Warning: String 1 is longer than the rest of its block.\n"
+                                        "   MENU         #1                         95 bytes  moveable\n"
+                                        "      \"&File\"  POPUP\n"
+                                        "         \"&Open...\"  id 101\n"
+                                        "         SEPARATOR\n"
+                                        "         \"&Recent\"  POPUP\n"
+                                        "            \"&1 a.txt\"  id 111\n"
+                                        "            \"&2 b.txt\"  id 112  CHECKED\n"
+                                        "            \"E&xit\"  id 102  GRAYED\n"
+                                        "            \"&Help\"  POPUP, HELP\n"
+                                        "               \"&About\"  id 301\n"
+                                        "      Warning: Menu template ends without the end flag of its last item.\n"
+                                        "   MENU         #2                         14 bytes  moveable\n"
+                                        "      \"&Quit\"  id 1\n"
+                                        "   DIALOG       #7                         83 bytes  moveable\n"
+                                        "      Style  WS_POPUP, WS_CAPTION, WS_SYSMENU, DS_SETFONT, DS_MODALFRAME\n"
+                                        "      At 20, 16  size 180 x 120\n"
+                                        "      Menu  \"DlgMenu\"\n"
+                                        "      Class  \"Sampler\"\n"
+                                        "      Caption  \"Every control\"\n"
+                                        "      Font  8 point \"Helv\"\n"
+                                        "      Controls  2\n"
+                                        "      BUTTON  \"OK\"  id 1  at 120, 100  size 50 x 14\n"
+                                        "         Style  WS_CHILD, WS_VISIBLE, WS_TABSTOP, BS_DEFPUSHBUTTON\n"
+                                        "      Warning: Dialog template ends inside control 2 of 2.\n"
+                                        "   ACCELERATOR  #1                         40 bytes  moveable\n"
+                                        "      \"a\"  id 1\n"
+                                        "      \"b\"  id 2\n"
+                                        "      Warning: Resource cut short by the end of the file.\n"),
+                          "", 0}));
 }
 
 }  // namespace
