@@ -1,6 +1,6 @@
 #include "neformat/window_styles.h"
 
-#include <array>
+#include <initializer_list>
 #include <span>
 
 #include "neformat/flag_words.h"
@@ -9,37 +9,36 @@ namespace ne {
 
 namespace {
 
-// The high word, as every window has it. WS_CAPTION is a border and a
+// Bits 18 to 31, as every window has them. WS_CAPTION is a border and a
 // dialog frame together.
-#define NE_WINDOW_STYLES_HIGH                                                                               \
-    {0x80000000, 0x80000000, "WS_POPUP"}, {0x40000000, 0x40000000, "WS_CHILD"},                           \
-        {0x20000000, 0x20000000, "WS_MINIMIZE"}, {0x10000000, 0x10000000, "WS_VISIBLE"},                   \
-        {0x08000000, 0x08000000, "WS_DISABLED"}, {0x04000000, 0x04000000, "WS_CLIPSIBLINGS"},              \
-        {0x02000000, 0x02000000, "WS_CLIPCHILDREN"}, {0x01000000, 0x01000000, "WS_MAXIMIZE"},              \
-        {0x00C00000, 0x00C00000, "WS_CAPTION"}, {0x00800000, 0x00800000, "WS_BORDER"},                     \
-        {0x00400000, 0x00400000, "WS_DLGFRAME"}, {0x00200000, 0x00200000, "WS_VSCROLL"},                   \
-        {0x00100000, 0x00100000, "WS_HSCROLL"}, {0x00080000, 0x00080000, "WS_SYSMENU"},                    \
-        {0x00040000, 0x00040000, "WS_THICKFRAME"}
-
-constexpr flag_word DIALOG_STYLES[] = {
-    NE_WINDOW_STYLES_HIGH,
-    {0x00020000, 0x00020000, "WS_MINIMIZEBOX"},
-    {0x00010000, 0x00010000, "WS_MAXIMIZEBOX"},
-    {0x0001, 0x0001, "DS_ABSALIGN"},
-    {0x0002, 0x0002, "DS_SYSMODAL"},
-    {0x0020, 0x0020, "DS_LOCALEDIT"},
-    {0x0040, 0x0040, "DS_SETFONT"},
-    {0x0080, 0x0080, "DS_MODALFRAME"},
-    {0x0100, 0x0100, "DS_NOIDLEMSG"},
+constexpr std::uint32_t WINDOW_STYLE_BITS = 0xFFFC0000;
+constexpr flag_word WINDOW_STYLES[] = {
+    {0x80000000, 0x80000000, "WS_POPUP"},        {0x40000000, 0x40000000, "WS_CHILD"},
+    {0x20000000, 0x20000000, "WS_MINIMIZE"},     {0x10000000, 0x10000000, "WS_VISIBLE"},
+    {0x08000000, 0x08000000, "WS_DISABLED"},     {0x04000000, 0x04000000, "WS_CLIPSIBLINGS"},
+    {0x02000000, 0x02000000, "WS_CLIPCHILDREN"}, {0x01000000, 0x01000000, "WS_MAXIMIZE"},
+    {0x00C00000, 0x00C00000, "WS_CAPTION"},      {0x00800000, 0x00800000, "WS_BORDER"},
+    {0x00400000, 0x00400000, "WS_DLGFRAME"},     {0x00200000, 0x00200000, "WS_VSCROLL"},
+    {0x00100000, 0x00100000, "WS_HSCROLL"},      {0x00080000, 0x00080000, "WS_SYSMENU"},
+    {0x00040000, 0x00040000, "WS_THICKFRAME"},
 };
 
-constexpr flag_word CHILD_STYLES[] = {
-    NE_WINDOW_STYLES_HIGH,
+// Bits 16 and 17 mean one thing in a top-level window, another in a child.
+constexpr std::uint32_t BOX_OR_GROUP_BITS = 0x00030000;
+constexpr flag_word TOP_LEVEL_BOXES[] = {
+    {0x00020000, 0x00020000, "WS_MINIMIZEBOX"},
+    {0x00010000, 0x00010000, "WS_MAXIMIZEBOX"},
+};
+constexpr flag_word CHILD_GROUP_AND_TAB[] = {
     {0x00020000, 0x00020000, "WS_GROUP"},
     {0x00010000, 0x00010000, "WS_TABSTOP"},
 };
 
-#undef NE_WINDOW_STYLES_HIGH
+// The low word of a dialog's style.
+constexpr flag_word DIALOG_STYLES[] = {
+    {0x0001, 0x0001, "DS_ABSALIGN"}, {0x0002, 0x0002, "DS_SYSMODAL"},   {0x0020, 0x0020, "DS_LOCALEDIT"},
+    {0x0040, 0x0040, "DS_SETFONT"},  {0x0080, 0x0080, "DS_MODALFRAME"}, {0x0100, 0x0100, "DS_NOIDLEMSG"},
+};
 
 // A button's kind is the low four bits.
 constexpr flag_word BUTTON_STYLES[] = {
@@ -116,6 +115,18 @@ constexpr predefined_class PREDEFINED_CLASSES[] = {
     {CONTROL_CLASS_COMBOBOX, "COMBOBOX", COMBOBOX_STYLES},
 };
 
+// The words of each part of a style, in order. The parts are named apart, so
+// that no part's names take another part's bits.
+std::string join(std::initializer_list<std::string> parts) {
+    std::string words;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        if (!words.empty()) words += ", ";
+        words += part;
+    }
+    return words;
+}
+
 const predefined_class* find_class(std::uint8_t class_byte) {
     for (const predefined_class& c : PREDEFINED_CLASSES) {
         if (c.byte == class_byte) return &c;
@@ -130,19 +141,17 @@ const char* predefined_class_name(std::uint8_t class_byte) {
     return c ? c->name : nullptr;
 }
 
-std::string dialog_style_words(std::uint32_t style) { return flag_words(style, DIALOG_STYLES, 8); }
+std::string dialog_style_words(std::uint32_t style) {
+    return join({flag_words(style & WINDOW_STYLE_BITS, WINDOW_STYLES, 8),
+                 flag_words(style & BOX_OR_GROUP_BITS, TOP_LEVEL_BOXES, 8),
+                 flag_words(style & 0xFFFF, DIALOG_STYLES, 8)});
+}
 
 std::string control_style_words(std::uint32_t style, std::optional<std::uint8_t> class_byte) {
-    // The two words are named apart, so that a class's names never take a
-    // window style's bits and the numbers left over keep their place.
-    std::string words = flag_words(style & 0xFFFF0000, CHILD_STYLES, 8);
     const predefined_class* c = class_byte ? find_class(*class_byte) : nullptr;
-    const std::string own = flag_words(style & 0xFFFF, c ? c->styles : std::span<const flag_word>{}, 4);
-    if (!own.empty()) {
-        if (!words.empty()) words += ", ";
-        words += own;
-    }
-    return words;
+    return join({flag_words(style & WINDOW_STYLE_BITS, WINDOW_STYLES, 8),
+                 flag_words(style & BOX_OR_GROUP_BITS, CHILD_GROUP_AND_TAB, 8),
+                 flag_words(style & 0xFFFF, c ? c->styles : std::span<const flag_word>{}, 4)});
 }
 
 }  // namespace ne

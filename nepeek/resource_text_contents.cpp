@@ -226,8 +226,8 @@ void write_dialog(report& run, const ne::resource_entry& r, ne::byte_view bytes)
     run.out.str("Controls  ").dec(d.control_count).ch('\n');
     for (const ne::dialog_control& c : d.controls) write_control(run, c);
     if (d.state == ne::dialog_state::control_cut) {
-        held.warn_unless_cut(run, numbered("Dialog template ends inside control ", d.controls.size() + 1,
-                                           (" of " + std::to_string(d.control_count)).c_str()));
+        held.warn_unless_cut(run, "Dialog template ends inside control " + std::to_string(d.controls.size() + 1) +
+                                      " of " + std::to_string(d.control_count));
     }
 }
 
