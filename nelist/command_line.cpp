@@ -15,7 +15,7 @@ struct option_name {
     void (*apply)(listing_options&);
 };
 
-const std::array<option_name, 11> OPTION_NAMES = {{
+const std::array<option_name, 12> OPTION_NAMES = {{
     {"VERBOSE", 4, [](listing_options& o) { o.verbose_flag = true; }},
     {"EXPORTS", 3,
      [](listing_options& o) {
@@ -39,6 +39,9 @@ const std::array<option_name, 11> OPTION_NAMES = {{
     {"LFANEW", 3, [](listing_options& o) { o.use_lfanew = true; }},
     {"RESOURCES", 3, [](listing_options& o) { o.resources = true; }},
     {"DISASSEMBLE", 3, [](listing_options& o) { o.disassemble = true; }},
+    // Sets command_line::json, not a listing mode: the run writes objects in
+    // place of listings, whatever other modes are set.
+    {"JSON", 3, nullptr},
 }};
 
 std::string upper_case(std::string_view text) {
@@ -102,7 +105,9 @@ command_line parse_command_line(std::span<const std::string> args, listing_optio
         if (arg == "--help") return {command_line::help, {}};
         if (arg == "--version") return {command_line::version, {}};
         const option_name* option = find_option(upper_case(std::string_view(arg).substr(1)));
-        if (option) {
+        if (option && !option->apply) {
+            line.json = true;
+        } else if (option) {
             option->apply(options);
         } else if (names_file(arg, files)) {
             line.file_arguments.push_back(arg);
@@ -116,6 +121,17 @@ command_line parse_command_line(std::span<const std::string> args, listing_optio
 command_line parse_command_line(std::span<const std::string> args, listing_options& options) {
     no_files none;
     return parse_command_line(args, options, none);
+}
+
+bool asks_for_json(std::span<const std::string> args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") return false;
+        if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/')) continue;
+        const option_name* option = find_option(upper_case(std::string_view(arg).substr(1)));
+        if (option != nullptr && !option->apply) return true;
+    }
+    return false;
 }
 
 std::optional<std::string> make_file_name(const std::string& argument, io::file_kinds& files) {

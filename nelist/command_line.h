@@ -18,6 +18,8 @@ struct command_line {
     enum outcome_t { list_files, usage, help, version };
     outcome_t outcome = usage;
     std::vector<std::string> file_arguments;  // with outcome list_files, in their order
+    // -JSON: one JSON object per file in place of its listing.
+    bool json = false;
 };
 
 // Sets the mode flags of every option, wherever it stands, and collects the
@@ -30,6 +32,10 @@ command_line parse_command_line(std::span<const std::string> args, listing_optio
                                 io::file_kinds& files);
 // The same where no such argument names a file.
 command_line parse_command_line(std::span<const std::string> args, listing_options& options);
+
+// Whether an option before any "--" is -JSON, so that even a usage text
+// that an earlier argument calls for stays off standard output.
+bool asks_for_json(std::span<const std::string> args);
 
 // The longest name the host opens: PATH_MAX counts the terminator.
 inline constexpr std::size_t FILE_NAME_MAX = PATH_MAX - 1;

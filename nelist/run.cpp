@@ -11,6 +11,7 @@
 #include "nelist/command_line.h"
 #include "nelist/dump_file.h"
 #include "nelist/help_text.h"
+#include "nelist/json_listing.h"
 #include "nelist/listing.h"
 
 namespace nelist {
@@ -49,6 +50,14 @@ int print_usage(const console& con) {
     print_banner(con);
     con.out << USAGE;
     con.out.flush();
+    return 1;
+}
+
+// -JSON keeps standard output for objects: the usage alone goes to
+// standard error.
+int print_usage_to_standard_error(const console& con) {
+    con.err << USAGE;
+    con.err.flush();
     return 1;
 }
 
@@ -117,7 +126,7 @@ int run_nelist(std::span<const std::string> args, const console& con, io::file_s
     listing_options options;
     const command_line line = parse_command_line(args, options, kinds);
     switch (line.outcome) {
-    case command_line::usage: return print_usage(con);
+    case command_line::usage: return asks_for_json(args) ? print_usage_to_standard_error(con) : print_usage(con);
     case command_line::help: return print_text(con, help_text());
     case command_line::version: return print_text(con, version_text());
     case command_line::list_files: break;
@@ -126,11 +135,13 @@ int run_nelist(std::span<const std::string> args, const console& con, io::file_s
         con.err << "nelist fail: standard input (-) can be read only once in a run\n";
         return 1;
     }
-    if (!options.no_banner) print_banner(con);
+    if (!options.no_banner && !line.json) print_banner(con);
     const bool several_files = line.file_arguments.size() > 1;
     int status = 0;
     for (const std::string& argument : line.file_arguments) {
-        status = std::max(status, list_file(argument, options, several_files, con, files, kinds));
+        const int file_status = line.json ? list_json_file(argument, options, several_files, con, files, kinds)
+                                          : list_file(argument, options, several_files, con, files, kinds);
+        status = std::max(status, file_status);
     }
     return status;
 }

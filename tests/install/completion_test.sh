@@ -86,7 +86,7 @@ while IFS=$'\t' read -r line type expected; do
     check_offers "$line" "$type" "$expected"
 done <<EOF_CASES
 # line	COMP_TYPE	offers | readline options
-nelist -	9	--help --version -ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
+nelist -	9	--help --version -ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -JSON -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
 nelist --	9	--help --version |
 nelist --h	9	--help |
 nelist --v	9	--version |
@@ -102,7 +102,7 @@ nelist s	9	sample.dll sub | filenames
 nelist -EXPORTS -norel sa	9	sample.dll | filenames
 # Options and further files come after a file too.
 nelist sample.dll 	9	$all_files | filenames
-nelist sample.dll -	9	--help --version -ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
+nelist sample.dll -	9	--help --version -ASSUME -CVBLANKS -DESCRIPTION -DISASSEMBLE -EXPORTS -JSON -LFANEW -MAGIC -NOBANNER -NORELOC -RESOURCES -VERBOSE |
 nelist prog.exe -MAGIC s	9	sample.dll sub | filenames
 # "--" ends the options: every word after it is a file.
 nelist -- -	9	-odd.exe | filenames

@@ -63,13 +63,14 @@ for tool in $tools; do
     # file, as with no arguments, and fails; nepeek asks for the file name.
     # An unknown switch would give "Unknown command switch" there.
     # nepeek's -extract takes its directory first, and -json sends every
-    # message to standard error.
+    # message to standard error, as nelist's -JSON does its usage text.
     for switch in $(grep -vxE -e '--?|--help|--version' <<<"$documented"); do
         case $tool:$switch in
             nepeek:-extract) run_tool actual "${program[$tool]}" "$switch" "$scratch/out" ;;
             *) run_tool actual "${program[$tool]}" "$switch" ;;
         esac
         case $tool:$switch in
+            nelist:-JSON) expected=$'\n--- stderr\n'"${nelist_usage%%$'\n--- stderr'*}"$'\n--- status 1' ;;
             nelist:*) expected=$nelist_usage ;;
             nepeek:-json) expected=$'\n--- stderr\nFatal error: No .EXE was specified to be dumped.$\n--- status 1' ;;
             nepeek:*) expected=$'Fatal error: No .EXE was specified to be dumped.$\n--- stderr\n\n--- status 1' ;;
