@@ -123,18 +123,31 @@ private:
     memory_output_files::directory_files& files_;
 };
 
-void memory_output_files::add_non_directory(const std::string& path) { non_directories_.insert(path); }
+namespace {
+
+// "out/" names the directory "out" does.
+std::string without_trailing_slashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+void memory_output_files::add_non_directory(const std::string& path) {
+    non_directories_.insert(without_trailing_slashes(path));
+}
 
 void memory_output_files::add_file(const std::string& path, const std::string& name, std::vector<std::uint8_t> bytes) {
-    directories_[path][name] = std::move(bytes);
+    directories_[without_trailing_slashes(path)][name] = std::move(bytes);
 }
 
 std::unique_ptr<output_directory> memory_output_files::open_directory(const std::string& path) {
-    if (non_directories_.count(path) != 0) {
+    const std::string directory = without_trailing_slashes(path);
+    if (non_directories_.count(directory) != 0) {
         errno = ENOTDIR;
         return nullptr;
     }
-    return std::make_unique<memory_output_directory>(*this, directories_[path]);
+    return std::make_unique<memory_output_directory>(*this, directories_[directory]);
 }
 
 }  // namespace io

@@ -49,7 +49,7 @@ public:
 // The host's directories and files.
 output_files& disk_output_files();
 
-// Directories and files held in memory, by path and name.
+// Directories and files held in memory, by path (without trailing '/') and name.
 class memory_output_files : public output_files {
 public:
     // A file or other non-directory at `path`, as the user's system may hold one.
