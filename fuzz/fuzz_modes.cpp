@@ -12,6 +12,7 @@ const std::vector<fuzz_mode>& fuzz_modes() {
         {"cvblanks", {"-CVBLANKS"}},
         {"resources", {"-RESOURCES"}},
         {"disassemble", {"-DISASSEMBLE"}},
+        {"json", {"-JSON"}},
     };
     return modes;
 }

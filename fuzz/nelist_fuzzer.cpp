@@ -3,18 +3,21 @@
 // sanitizers' checks, every run must end with one of nelist's exit statuses
 // and write only whole lines of text, whose only control characters are the
 // tabs and line ends of the listing itself: names from the file show theirs
-// in the caret form.
+// in the caret form. In JSON mode every line must be an object with its keys.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz/checked_sink.h"
 #include "fuzz/fuzz_modes.h"
+#include "fuzz/json_lines.h"
 #include "nelist/run.h"
 
 namespace {
@@ -65,7 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     io::memory_files files;
     files.add(std::string(nelist_fuzz::FUZZ_FILE_NAME), std::move(file));
-    int status = nelist::run_nelist(args, {out, err, in}, files);
+    int status;
+    if (std::find(args.begin(), args.end(), "-JSON") != args.end()) {
+        // The objects are kept to be parsed, then pass the usual checks.
+        static std::ostringstream objects;
+        objects.str("");
+        status = nelist::run_nelist(args, {objects, err, in}, files);
+        if (const char* problem = ne_fuzz::json_lines_problem(objects.view(), 1)) finding(problem);
+        out << objects.view();
+    } else {
+        status = nelist::run_nelist(args, {out, err, in}, files);
+    }
 
     if (status < 0 || status > 4) finding("exit status outside 0 to 4");
     if (!out.good() || !err.good()) finding("a stream went bad");

@@ -2,14 +2,18 @@
 // byte picks the report mode (the report, -impmake or -resources, with or
 // without -lfanew), the rest is the executable file. Besides the sanitizers'
 // checks, every run must end with status 0 or 1 and write only whole lines
-// of text, with no control character but their line ends.
+// of text, with no control character but their line ends. With -json every
+// line must be an object with its keys.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/json_lines.h"
 #include "fuzz/nepeek_checked_console.h"
 #include "fuzz/nepeek_modes.h"
 #include "nepeek/run.h"
@@ -45,7 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     io::memory_files files;
     files.add(std::string(nepeek_fuzz::FUZZ_FILE_NAME), std::move(file));
-    int status = nepeek::run_nepeek(args, console.start(), files, no_environment);
+    const nepeek::console streams = console.start();
+    int status;
+    if (std::find(args.begin(), args.end(), "-json") != args.end()) {
+        // The object is kept to be parsed, then passes the usual checks.
+        static std::ostringstream object;
+        object.str("");
+        status = nepeek::run_nepeek(args, {object, streams.err, streams.in}, files, no_environment);
+        if (const char* problem = ne_fuzz::json_lines_problem(object.view(), 1)) {
+            nepeek_fuzz::finding("nepeek", problem);
+        }
+        streams.out << object.view();
+    } else {
+        status = nepeek::run_nepeek(args, streams, files, no_environment);
+    }
     console.check(status);
     return 0;
 }

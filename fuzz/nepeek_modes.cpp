@@ -7,6 +7,7 @@ const std::vector<report_mode>& report_modes() {
         {"report", {}},
         {"impmake", {"-impmake"}},
         {"resources", {"-resources"}},
+        {"json", {"-json"}},
     };
     return modes;
 }
