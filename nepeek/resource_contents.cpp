@@ -1,5 +1,6 @@
 #include "nepeek/resource_contents.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -57,9 +58,30 @@ bool decoded(std::uint16_t type) {
            type == ne::RT_GROUP_CURSOR || writer_of(type) != nullptr;
 }
 
+// Takes what the resource's content will read from the budget; false, with
+// the warning written once, when the budget cannot hold it.
+bool take_from_budget(report& run, content_budget& budget, const ne::resource_entry& r, std::uint64_t in_file,
+                      std::size_t limit) {
+    if (budget.spent) return false;
+    const std::uint64_t wanted = std::min<std::uint64_t>({r.length, in_file, limit});
+    if (wanted <= budget.remaining) {
+        budget.remaining -= wanted;
+        return true;
+    }
+    budget.spent = true;
+    run.out.str("      Warning: The resources decoded so far have read more than the file holds; "
+                "the contents of the rest are not shown.\n");
+    return false;
+}
+
+bool is_image(std::uint16_t type) { return type == ne::RT_ICON || type == ne::RT_CURSOR || type == ne::RT_BITMAP; }
+
 }  // namespace
 
-void write_resource_contents(report& run, const ne::resource_table& table, const ne::resource_entry& r) {
+content_budget::content_budget(std::uint64_t file_size) : remaining(file_size + CONTENT_LIMIT) {}
+
+void write_resource_contents(report& run, const ne::resource_table& table, const ne::resource_entry& r,
+                             content_budget& budget) {
     if (r.type.kind != ne::resource_id::integer || !decoded(r.type.number)) return;
     const std::uint16_t type = r.type.number;
     const std::optional<std::uint64_t> file_length = run.exe().file_size();
@@ -67,7 +89,9 @@ void write_resource_contents(report& run, const ne::resource_table& table, const
         run.out.str("      Warning: Resource lies past the end of the file.\n");
         return;
     }
-    if (type == ne::RT_ICON || type == ne::RT_CURSOR || type == ne::RT_BITMAP) {
+    const std::uint64_t in_file = file_length && *file_length > r.offset ? *file_length - r.offset : 0;
+    if (!take_from_budget(run, budget, r, in_file, is_image(type) ? IMAGE_HEAD_LIMIT : CONTENT_LIMIT)) return;
+    if (is_image(type)) {
         const resource_bytes head(run, r, IMAGE_HEAD_LIMIT);
         write_image(run, r, head.view());
         return;
