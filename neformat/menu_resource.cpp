@@ -20,8 +20,6 @@ constexpr flag_word MENU_FLAGS[] = {
     {MF_HELP, MF_HELP, "HELP"},
 };
 
-constexpr std::size_t MENU_HEADER_SIZE = 4;
-
 }  // namespace
 
 menu_template decode_menu(byte_view resource) {

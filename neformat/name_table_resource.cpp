@@ -33,7 +33,6 @@ name_table_resource decode_name_table(byte_view resource) {
         }
         // The names must lie inside the entry its length gives.
         content_cursor in(*entry, 2);
-        name_table_entry_resource e;
         const std::optional<std::uint16_t> type = in.u16(), id = in.u16();
         const std::optional<byte_view> type_name = id ? in.c_string() : std::nullopt;
         const std::optional<byte_view> name = type_name ? in.c_string() : std::nullopt;
