@@ -4,6 +4,8 @@
 
 #include "neformat/records.h"
 #include "tests/builder/resource_builder.h"
+#include "tests/builder/resource_extract_builder.h"
+#include "tests/builder/resource_text_builder.h"
 
 namespace nepeek_fuzz {
 
@@ -150,6 +152,26 @@ bytes os2_program_with_resources() {
     return b.build();
 }
 
+// A library with one resource of every text-like type, whose contents
+// -resources decodes.
+bytes library_with_text_resources() {
+    ne_builder b;
+    b.dll("TEXTRES").add_segment(code_segment(0x10));
+    dialog_description dialog;
+    dialog.style |= 0x40;  // DS_SETFONT
+    dialog.caption = "About";
+    dialog.controls = {{.id = 1, .control_class = std::uint8_t{0x80}, .text = std::string("OK")},
+                       {.id = 2, .control_class = std::string("Meter"), .creation_data = {1, 2}}};
+    windows_resources resources;
+    resources.add({ne::RT_STRING, 2, string_block({{0, "Open"}, {3, "Close"}})})
+        .add({ne::RT_MENU, 1, menu_resource({{{"&File", 0, 0, {{"&Open", 101}, {"E&xit", 102}}}, {"&Help", 301}}})})
+        .add({ne::RT_DIALOG, "ABOUT", dialog_resource(dialog)})
+        .add({ne::RT_ACCELERATOR, 1, accelerator_resource({{0x01, 0x70, 101}, {0x00, 'Q', 102}})})
+        .add({ne::RT_NAMETABLE, 1, name_table_resource({{0x8004, 0x8001, "", "MAINMENU"}})});
+    resources.add_to(b);
+    return b.build();
+}
+
 bytes font_library() { return font_file("FONTS", {{1, "Serif", 10, 13}, {2, "Sans", 12, 16}}).build(); }
 
 }  // namespace
@@ -168,6 +190,8 @@ std::vector<seed_file> report_seed_files() {
         {"library-with-resources", library_with_resources()},
         {"os2-program-with-resources", os2_program_with_resources()},
         {"font-library", font_library()},
+        {"library-with-text-resources", library_with_text_resources()},
+        {"library-with-images", extract_sample_dll(make_extract_sample()).build()},
     };
 }
 
