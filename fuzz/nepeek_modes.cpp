@@ -8,6 +8,7 @@ const std::vector<report_mode>& report_modes() {
         {"impmake", {"-impmake"}},
         {"resources", {"-resources"}},
         {"json", {"-json"}},
+        {"extract", {"-extract", "out"}},
     };
     return modes;
 }
