@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "neformat/font_resource.h"
+#include "neformat/resource_content_warnings.h"
 
 namespace nepeek {
 
@@ -10,17 +11,17 @@ namespace {
 
 constexpr const char* INDENT = "      ";
 
-void write_warning(report& run, const char* sentence) { run.out.str(INDENT).str("Warning: ").str(sentence).str("\n"); }
+void write_warning(report& run, const std::string& sentence) {
+    run.out.str(INDENT).str("Warning: ").str(sentence).str("\n");
+}
 
 }  // namespace
 
 void write_font(report& run, const ne::resource_entry&, ne::byte_view bytes) {
     const ne::font_header font = ne::decode_font_header(bytes);
     char text[160];
-    if (!font.whole) {
-        std::snprintf(text, sizeof text, "Font header cut short at byte %zu of %zu.", bytes.size(),
-                      font.header_size);
-        write_warning(run, text);
+    if (const std::optional<std::string> warning = ne::font_header_warning(font, bytes.size())) {
+        write_warning(run, *warning);
         return;
     }
     const ne::font_metrics& m = font.metrics;
@@ -41,11 +42,7 @@ void write_font(report& run, const ne::resource_entry&, ne::byte_view bytes) {
                   unsigned{m.weight}, m.italic != 0 ? "italic" : "not italic", unsigned{m.character_set},
                   unsigned{m.first_character}, unsigned{m.last_character});
     run.out.str(text);
-    if (font.face.state == ne::font_name_state::outside) {
-        write_warning(run, "Face name lies past the end of the font.");
-    } else if (font.face.state == ne::font_name_state::unterminated) {
-        write_warning(run, "Face name runs to the end of the font without its NUL.");
-    }
+    if (const std::optional<std::string> warning = ne::font_face_warning(font)) write_warning(run, *warning);
 }
 
 void write_font_directory(report& run, const ne::resource_entry&, ne::byte_view bytes) {
@@ -58,14 +55,8 @@ void write_font_directory(report& run, const ne::resource_entry&, ne::byte_view 
                       unsigned{e.metrics.pixel_height});
         run.out.str(text);
     }
-    if (directory.cut_short) {
-        if (bytes.size() < 2) {
-            write_warning(run, "Font directory cut short before its count.");
-        } else {
-            std::snprintf(text, sizeof text, "Font directory cut short at byte %zu; %zu of %u fonts shown.",
-                          bytes.size(), directory.entries.size(), unsigned{directory.count});
-            write_warning(run, text);
-        }
+    if (const std::optional<std::string> warning = ne::font_directory_warning(directory, bytes.size())) {
+        write_warning(run, *warning);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "neformat/resource_content_warnings.h"
 #include "nepeek/font_contents.h"
 #include "nepeek/resource_bytes.h"
 #include "nepeek/resource_image_contents.h"
@@ -12,15 +13,6 @@
 namespace nepeek {
 
 namespace {
-
-// A resource is decoded from at most this many of its first bytes. It holds
-// every group directory (6 + 65,535 x 14 bytes) and all but the largest
-// fonts; a resource the limit cuts says so.
-constexpr std::size_t CONTENT_LIMIT = std::size_t{1} << 20;
-
-// An image is described by its head alone: the hotspot, the header and a
-// PNG's IHDR chunk all lie in its first bytes.
-constexpr std::size_t IMAGE_HEAD_LIMIT = 256;
 
 using content_writer = void (*)(report&, const ne::resource_entry&, ne::byte_view);
 
@@ -46,12 +38,7 @@ content_writer writer_of(std::uint16_t type) {
     }
 }
 
-void write_limit_warning(report& run) {
-    char text[96];
-    std::snprintf(text, sizeof text, "      Warning: Only the first %zu bytes of the resource are decoded.\n",
-                  CONTENT_LIMIT);
-    run.out.str(text);
-}
+void write_warning(report& run, const std::string& sentence) { run.out.str("      Warning: ").str(sentence).ch('\n'); }
 
 bool decoded(std::uint16_t type) {
     return type == ne::RT_ICON || type == ne::RT_CURSOR || type == ne::RT_BITMAP || type == ne::RT_GROUP_ICON ||
@@ -69,8 +56,7 @@ bool take_from_budget(report& run, content_budget& budget, const ne::resource_en
         return true;
     }
     budget.spent = true;
-    run.out.str("      Warning: The resources decoded so far have read more than the file holds; "
-                "the contents of the rest are not shown.\n");
+    write_warning(run, ne::CONTENT_BUDGET_SPENT);
     return false;
 }
 
@@ -78,7 +64,7 @@ bool is_image(std::uint16_t type) { return type == ne::RT_ICON || type == ne::RT
 
 }  // namespace
 
-content_budget::content_budget(std::uint64_t file_size) : remaining(file_size + CONTENT_LIMIT) {}
+content_budget::content_budget(std::uint64_t file_size) : remaining(file_size + ne::RESOURCE_CONTENT_LIMIT) {}
 
 void write_resource_contents(report& run, const ne::resource_table& table, const ne::resource_entry& r,
                              content_budget& budget) {
@@ -86,27 +72,28 @@ void write_resource_contents(report& run, const ne::resource_table& table, const
     const std::uint16_t type = r.type.number;
     const std::optional<std::uint64_t> file_length = run.exe().file_size();
     if (r.length != 0 && file_length && r.offset >= *file_length) {
-        run.out.str("      Warning: Resource lies past the end of the file.\n");
+        write_warning(run, ne::RESOURCE_PAST_FILE_END);
         return;
     }
     const std::uint64_t in_file = file_length && *file_length > r.offset ? *file_length - r.offset : 0;
-    if (!take_from_budget(run, budget, r, in_file, is_image(type) ? IMAGE_HEAD_LIMIT : CONTENT_LIMIT)) return;
+    const std::size_t limit = is_image(type) ? ne::IMAGE_HEAD_LIMIT : ne::RESOURCE_CONTENT_LIMIT;
+    if (!take_from_budget(run, budget, r, in_file, limit)) return;
     if (is_image(type)) {
-        const resource_bytes head(run, r, IMAGE_HEAD_LIMIT);
+        const resource_bytes head(run, r, ne::IMAGE_HEAD_LIMIT);
         write_image(run, r, head.view());
         return;
     }
     if (type == ne::RT_GROUP_ICON || type == ne::RT_GROUP_CURSOR) {
-        const resource_bytes bytes(run, r, CONTENT_LIMIT);
+        const resource_bytes bytes(run, r, ne::RESOURCE_CONTENT_LIMIT);
         write_image_group(run, table, r, bytes.view());
-        if (bytes.cut_by_limit()) write_limit_warning(run);
+        if (bytes.cut_by_limit()) write_warning(run, ne::content_limit_warning());
         return;
     }
     const content_writer writer = writer_of(type);
     if (writer == nullptr) return;
-    const resource_bytes bytes(run, r, CONTENT_LIMIT);
+    const resource_bytes bytes(run, r, ne::RESOURCE_CONTENT_LIMIT);
     writer(run, r, bytes.view());
-    if (bytes.cut_by_limit()) write_limit_warning(run);
+    if (bytes.cut_by_limit()) write_warning(run, ne::content_limit_warning());
 }
 
 }  // namespace nepeek

@@ -7,13 +7,13 @@
 
 #include "neformat/bitmap_info.h"
 #include "neformat/icon_group.h"
+#include "neformat/resource_content_warnings.h"
 
 namespace nepeek {
 
 namespace {
 
 constexpr const char* INDENT = "      ";
-constexpr std::size_t CURSOR_HOTSPOT_SIZE = 4;
 
 std::string compression_word(std::uint32_t compression) {
     static constexpr const char* words[] = {"BI_RGB", "BI_RLE8", "BI_RLE4", "BI_BITFIELDS", "BI_JPEG", "BI_PNG"};
@@ -23,7 +23,9 @@ std::string compression_word(std::uint32_t compression) {
     return text;
 }
 
-void write_warning(report& run, const char* sentence) { run.out.str(INDENT).str("Warning: ").str(sentence).str("\n"); }
+void write_warning(report& run, const std::string& sentence) {
+    run.out.str(INDENT).str("Warning: ").str(sentence).str("\n");
+}
 
 // "32 x 32, planes 1, bit count 4, BI_RGB", or "PNG 256 x 256, bit depth 8".
 void write_head(report& run, const ne::bitmap_info& info, bool counts_mask) {
@@ -42,46 +44,23 @@ void write_head(report& run, const ne::bitmap_info& info, bool counts_mask) {
     run.out.str(INDENT).str(text).str("\n");
 }
 
-// The integer ids of the table's resources of `type`, sorted, so that a
-// group of many entries looks each up without a walk of the table.
-std::vector<std::uint16_t> ids_of_type(const ne::resource_table& table, std::uint16_t type) {
-    std::vector<std::uint16_t> ids;
-    for (const ne::resource_entry& r : table.resources) {
-        if (r.type.kind == ne::resource_id::integer && r.type.number == type &&
-            r.id.kind == ne::resource_id::integer) {
-            ids.push_back(r.id.number);
-        }
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
 }  // namespace
 
 void write_image(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
     ne::byte_view image = bytes;
     if (r.type.number == ne::RT_CURSOR) {
-        if (bytes.size() < CURSOR_HOTSPOT_SIZE) {
-            write_warning(run, "Cursor hotspot cut short.");
+        if (bytes.size() < ne::CURSOR_HOTSPOT_SIZE) {
+            write_warning(run, ne::CURSOR_HOTSPOT_CUT);
             return;
         }
         char text[48];
         std::snprintf(text, sizeof text, "Hotspot %u, %u\n", unsigned{*bytes.u16(0)}, unsigned{*bytes.u16(2)});
         run.out.str(INDENT).str(text);
-        image = bytes.tail(CURSOR_HOTSPOT_SIZE);
+        image = bytes.tail(ne::CURSOR_HOTSPOT_SIZE);
     }
     const ne::bitmap_info info = ne::decode_bitmap_info(image);
-    if (info.state == ne::bitmap_state::cut_short) {
-        char text[80];
-        std::snprintf(text, sizeof text, "%s cut short at byte %zu.",
-                      info.format == ne::bitmap_format::png ? "PNG header" : "Bitmap header",
-                      info.cut_at + (bytes.size() - image.size()));
-        write_warning(run, text);
-        return;
-    }
-    if (info.state == ne::bitmap_state::unknown) {
-        write_warning(run, info.format == ne::bitmap_format::png ? "PNG image without its IHDR chunk."
-                                                                 : "Not a bitmap header.");
+    if (info.state != ne::bitmap_state::whole) {
+        write_warning(run, ne::bitmap_head_warning(info, bytes.size() - image.size()));
         return;
     }
     write_head(run, info, r.type.number != ne::RT_BITMAP);
@@ -92,9 +71,8 @@ void write_image_group(report& run, const ne::resource_table& table, const ne::r
     const bool cursors = r.type.number == ne::RT_GROUP_CURSOR;
     const ne::icon_group group =
         ne::decode_icon_group(bytes, cursors ? ne::icon_group_layout::cursor : ne::icon_group_layout::icon);
-    const std::uint16_t image_type = cursors ? ne::RT_CURSOR : ne::RT_ICON;
     const char* kind = cursors ? "Cursor" : "Icon";
-    const std::vector<std::uint16_t> images = ids_of_type(table, image_type);
+    const std::vector<std::uint16_t> images = ne::group_image_ids(table, group.layout);
     for (const ne::icon_group_entry& e : group.entries) {
         char text[160];
         if (cursors) {
@@ -111,20 +89,10 @@ void write_image_group(report& run, const ne::resource_table& table, const ne::r
         }
         run.out.str(INDENT).str(text);
         if (!std::binary_search(images.begin(), images.end(), e.image_id)) {
-            std::snprintf(text, sizeof text, "%s %u is not in the resource table.", kind, unsigned{e.image_id});
-            write_warning(run, text);
+            write_warning(run, ne::missing_group_image_warning(group.layout, e.image_id));
         }
     }
-    if (group.state == ne::icon_group_state::cut_short) {
-        char text[96];
-        if (group.cut_at < ne::ICON_GROUP_HEADER_SIZE) {
-            std::snprintf(text, sizeof text, "Group directory cut short at byte %zu.", group.cut_at);
-        } else {
-            std::snprintf(text, sizeof text, "Group directory cut short at byte %zu; %zu of %u entries shown.",
-                          group.cut_at, group.entries.size(), unsigned{group.count});
-        }
-        write_warning(run, text);
-    }
+    if (const std::optional<std::string> warning = ne::icon_group_warning(group)) write_warning(run, *warning);
 }
 
 }  // namespace nepeek

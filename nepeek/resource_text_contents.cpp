@@ -9,6 +9,7 @@
 #include "neformat/dialog_resource.h"
 #include "neformat/menu_resource.h"
 #include "neformat/name_table_resource.h"
+#include "neformat/resource_content_warnings.h"
 #include "neformat/string_table_resource.h"
 #include "neformat/window_styles.h"
 
@@ -25,9 +26,10 @@ void indent(report& run, std::size_t level) {
     for (std::size_t i = 0; i < CONTENT_INDENT + LEVEL_INDENT * level; ++i) run.out.ch(' ');
 }
 
+// `sentence` ends with its full stop.
 void warn(report& run, const std::string& sentence) {
     indent(run, 0);
-    run.out.str("Warning: ").str(sentence).str(".\n");
+    run.out.str("Warning: ").str(sentence).ch('\n');
 }
 
 void quoted(report& run, ne::byte_view text) { run.out.ch('"').name(text.chars()).ch('"'); }
@@ -41,38 +43,23 @@ void write_template_name(report& run, const ne::template_name& name) {
     }
 }
 
-std::string numbered(const char* before, std::size_t number, const char* after = "") {
-    return before + std::to_string(number) + after;
-}
-
 // The resource's bytes as the run read them. They may end before the
 // stated length for two reasons: the file ends first, which is said once, in
 // place of the content's own warning, or the caller read no more, which the
 // caller says; contents decoded whole need nothing that is missing.
 class held_bytes {
 public:
-    held_bytes(report& run, const ne::resource_entry& r, ne::byte_view bytes) : stated_(r.length), held_(bytes.size()) {
-        const std::optional<std::uint64_t> file_size = run.exe().file_size();
-        ends_at_file_end_ = !file_size || std::uint64_t{r.offset} + held_ >= *file_size;
-    }
+    held_bytes(report& run, const ne::resource_entry& r, ne::byte_view bytes)
+        : extent_(ne::held_extent_of(r, bytes.size(), run.exe().file_size())) {}
 
-    // Writes `content_warning` unless the missing bytes explain it.
-    void warn_unless_cut(report& run, const std::string& content_warning) const {
-        if (held_ >= stated_) {
-            warn(run, content_warning);
-        } else if (!ends_at_file_end_) {
-            return;
-        } else if (held_ == 0) {
-            warn(run, "Resource lies past the end of the file");
-        } else {
-            warn(run, "Resource cut short by the end of the file");
-        }
+    // Writes the template's warning, or what the missing bytes call for.
+    void warn_about(report& run, const std::optional<ne::content_warning>& warning) const {
+        if (!warning) return;
+        if (const std::optional<std::string> sentence = ne::held_bytes_warning(*warning, extent_)) warn(run, *sentence);
     }
 
 private:
-    std::uint32_t stated_;
-    std::size_t held_;
-    bool ends_at_file_end_ = true;
+    ne::held_extent extent_;
 };
 
 void write_control(report& run, const ne::dialog_control& c) {
@@ -139,17 +126,7 @@ void write_string_table(report& run, const ne::resource_entry& r, ne::byte_view 
         indent(run, 0);
         run.out.dec(ne::string_id(r.id, s.index)).str("  ").name(s.text.chars()).ch('\n');
     }
-    switch (table.state) {
-    case ne::string_table_state::whole:
-        break;
-    case ne::string_table_state::string_cut:
-        held.warn_unless_cut(run, numbered("String ", ne::string_id(r.id, table.stopped_at),
-                                           " is longer than the rest of its block"));
-        break;
-    case ne::string_table_state::ends_early:
-        held.warn_unless_cut(run, numbered("String table ends after ", table.stopped_at, " of its 16 strings"));
-        break;
-    }
+    held.warn_about(run, ne::string_table_warning(table, r.id));
 }
 
 void write_menu(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
@@ -167,32 +144,14 @@ void write_menu(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
         if (!flags.empty()) run.out.str("  ").str(flags);
         run.out.ch('\n');
     }
-    switch (menu.state) {
-    case ne::menu_state::whole:
-        break;
-    case ne::menu_state::unknown_version:
-        warn(run, numbered("Menu template version ", menu.version, " is not decoded"));
-        break;
-    case ne::menu_state::header_cut:
-        held.warn_unless_cut(run, "Menu template ends inside its header");
-        break;
-    case ne::menu_state::item_cut:
-        held.warn_unless_cut(run, "Menu template ends inside an item");
-        break;
-    case ne::menu_state::no_end:
-        held.warn_unless_cut(run, "Menu template ends without the end flag of its last item");
-        break;
-    case ne::menu_state::too_deep:
-        warn(run, numbered("Menu popups nest deeper than ", ne::MENU_DEPTH_LIMIT, " levels; the rest is not shown"));
-        break;
-    }
+    held.warn_about(run, ne::menu_warning(menu));
 }
 
 void write_dialog(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
     const held_bytes held(run, r, bytes);
     const ne::dialog_template d = ne::decode_dialog(bytes);
     if (d.state == ne::dialog_state::header_cut) {
-        held.warn_unless_cut(run, "Dialog template ends inside its header");
+        held.warn_about(run, ne::dialog_warning(d));
         return;
     }
     const std::string style = ne::dialog_style_words(d.style);
@@ -225,10 +184,7 @@ void write_dialog(report& run, const ne::resource_entry& r, ne::byte_view bytes)
     indent(run, 0);
     run.out.str("Controls  ").dec(d.control_count).ch('\n');
     for (const ne::dialog_control& c : d.controls) write_control(run, c);
-    if (d.state == ne::dialog_state::control_cut) {
-        held.warn_unless_cut(run, "Dialog template ends inside control " + std::to_string(d.controls.size() + 1) +
-                                      " of " + std::to_string(d.control_count));
-    }
+    held.warn_about(run, ne::dialog_warning(d));
 }
 
 void write_accelerators(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
@@ -242,16 +198,7 @@ void write_accelerators(report& run, const ne::resource_entry& r, ne::byte_view 
         if (!flags.empty()) run.out.str("  ").str(flags);
         run.out.ch('\n');
     }
-    switch (table.state) {
-    case ne::accelerator_state::whole:
-        break;
-    case ne::accelerator_state::entry_cut:
-        held.warn_unless_cut(run, "Accelerator table ends inside an entry");
-        break;
-    case ne::accelerator_state::no_last:
-        held.warn_unless_cut(run, "Accelerator table ends without an entry marked last");
-        break;
-    }
+    held.warn_about(run, ne::accelerator_warning(table));
 }
 
 void write_name_table(report& run, const ne::resource_entry& r, ne::byte_view bytes) {
@@ -268,20 +215,7 @@ void write_name_table(report& run, const ne::resource_entry& r, ne::byte_view by
         quoted(run, e.name);
         run.out.ch('\n');
     }
-    const std::size_t next = table.entries.size() + 1;
-    switch (table.state) {
-    case ne::name_table_state::whole:
-        break;
-    case ne::name_table_state::entry_cut:
-        held.warn_unless_cut(run, numbered("Name table entry ", next, " reaches past the end of the resource"));
-        break;
-    case ne::name_table_state::bad_entry:
-        warn(run, numbered("Name table entry ", next, " is too short for its words and names"));
-        break;
-    case ne::name_table_state::no_end:
-        held.warn_unless_cut(run, "Name table ends without its zero length");
-        break;
-    }
+    held.warn_about(run, ne::name_table_warning(table));
 }
 
 }  // namespace nepeek
