@@ -68,8 +68,13 @@ int json_handler(report& run) {
 }
 
 // -extract DIR: the resources written into DIR instead of the report; a
-// later -extract replaces an earlier one.
-int extract_handler(report_settings& settings, const char* directory) {
+// later -extract replaces an earlier one. An empty DIR would read as no
+// -extract at all, so it is refused.
+int extract_handler(cmdline::session& session, report_settings& settings, const char* directory) {
+    if (*directory == '\0') {
+        cmdline::cmd_error(session, "No directory was given to extract into", nullptr);
+        return 1;
+    }
     settings.extract_directory = directory;
     settings.show_banner = false;
     return 0;
@@ -134,8 +139,8 @@ int process_arguments(report& run, std::span<const std::string> args) {
         cmdline::no_value_switch{"resources", [&settings](cmdline::session&) { return resources_handler(settings); }},
         cmdline::no_value_switch{"json", [&run](cmdline::session&) { return json_handler(run); }},
         cmdline::one_value_switch{"extract",
-                                  [&settings](cmdline::session&, const char* directory) {
-                                      return extract_handler(settings, directory);
+                                  [&settings](cmdline::session& session, const char* directory) {
+                                      return extract_handler(session, settings, directory);
                                   }},
         cmdline::no_value_switch{"-help", [&run](cmdline::session&) { return answer_handler(run, help_text()); }},
         cmdline::no_value_switch{"-version",

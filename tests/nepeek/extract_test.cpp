@@ -346,6 +346,8 @@ TEST(Extract, TakesNoOtherOutputAndWritesMessagesToStandardError) {
     }
     EXPECT_TRUE(outputs.directories().empty());
 
+    EXPECT_EQ(run_with_outputs({"-extract", "", "test.dll"}, file, outputs),
+              (run_result{"Fatal error: No directory was given to extract into.\n", "", 1}));
     EXPECT_EQ(run_with_outputs({"-extract", "out", "missing.dll"}, file, outputs),
               (run_result{"", "Fatal error: Cannot open .EXE file -- File not found \"missing.dll\".\n", 1}));
     EXPECT_EQ(extract(bytes(64, 0), outputs),
