@@ -132,6 +132,21 @@ TEST(Extract, NamesFromTheFileStayInsideTheDirectory) {
     EXPECT_EQ(outputs.directories().size(), 1u);
 }
 
+// An OS/2 table's type numbers mean other things (1 is a pointer, 2 a
+// bitmap of the OS/2 format), so each type is written as its number and
+// every resource as its bytes.
+TEST(Extract, AnOs2TableAsRawBytes) {
+    ne_builder b;
+    b.dll("OS2DLL").exetyp(ne::NE_EXETYP_OS2).add_segment(code_segment(0x10));
+    os2_resources r;
+    r.add(1, 1, bytes{'p', 't', 'r'});
+    r.add(14, 7, bytes{'g', 'r', 'p'});
+    r.add_to(b);
+    io::memory_output_files outputs;
+    EXPECT_EQ(extract(b.build(), outputs), (run_result{"out/type1-1.bin\nout/type14-7.bin\n", "", 0}));
+    EXPECT_EQ(file_in(outputs, "type14-7.bin"), (bytes{'g', 'r', 'p'}));
+}
+
 // A directory of its own under the system's temporary one, removed after.
 class ExtractOnDisk : public ::testing::Test {
 protected:
