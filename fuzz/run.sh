@@ -17,8 +17,8 @@
 #   FUZZ_MODE     all (the first input byte picks the mode), each (every mode of
 #                 a target in turn), or one mode (then only the targets with that
 #                 mode run): full exports description magic noreloc cvblanks
-#                 resources disassemble of nelist, report impmake resources of
-#                 nepeek (make_fuzz_seeds --modes TARGET lists them)
+#                 resources disassemble json of nelist, report impmake resources
+#                 json of nepeek (make_fuzz_seeds --modes TARGET lists them)
 #   FUZZ_JOBS     parallel fuzzing processes, default: the number of cores
 #   FUZZ_TIMEOUT  seconds one input may take before it counts as a hang, default 10
 #   FUZZ_MAX_LEN  largest executable in bytes, default 16384 (command files: 8192)
@@ -57,7 +57,7 @@ done
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DNE_BUILD_FUZZERS=ON -DNE_BUILD_TESTS=OFF -DNE_SANITIZE=ON -DNE_ENABLE_WERROR=ON >/dev/null
-ninja -C "$dir" make_fuzz_seeds $(printf '%s_fuzzer ' $FUZZ_TARGETS)
+ninja -C "$dir" make_fuzz_seeds nelist nepeek $(printf '%s_fuzzer ' $FUZZ_TARGETS)
 
 # The listing or report modes of a target, from the program that knows them.
 modes_of() { "$dir/fuzz/make_fuzz_seeds" --modes "$1"; }
@@ -142,3 +142,22 @@ fuzz_target() {
 }
 
 for target in "${targets[@]}"; do fuzz_target "$target"; done
+
+# The JSON objects of both tools over the executables of the seeds and of
+# the kept corpus, each validated against the schema.
+json_inputs=()
+for target in nelist nepeek; do
+  for inputs in "$dir/seeds/$target" "$dir/corpus/$target"; do
+    if [ -d "$inputs" ]; then json_inputs+=("$inputs"); fi
+  done
+done
+if [ "${#json_inputs[@]}" -gt 0 ]; then
+  echo "==> validating the JSON objects of $(find "${json_inputs[@]}" -type f | wc -l) inputs against the schema"
+  if ! python3 tests/json/validate_objects.py docs/ne-tools.schema.json "$dir/nelist/nelist" "$dir/nepeek/nepeek" \
+       --mode-byte "${json_inputs[@]}" >"$dir/json-schema.log" 2>&1; then
+    tail -n 40 "$dir/json-schema.log" >&2
+    echo "fuzz: an object of the corpus does not match the schema (whole log: $dir/json-schema.log)" >&2
+    exit 1
+  fi
+  tail -n 1 "$dir/json-schema.log"
+fi
