@@ -12,6 +12,9 @@ BYTES_PER_SHARED_RECORD = 64  # nepeek's output per record of a block segments s
 
 # Rows with targets of their own, outside the 8 MiB one.
 BOUNDED_ROWS = ("many-imports", "shared")
+# The JSON objects are written at no less than this part of the rate, in
+# bytes of output per second, of the text the same tool writes.
+JSON_RATE_PART = 0.5
 
 
 def load(results, name):
@@ -72,6 +75,32 @@ def added_by_names(row):
     return (row["nepeek"] - row["plain"]) / row["cat"]
 
 
+def json_table(results, row):
+    """Prints the rates of output of the text and the JSON of each tool on
+    the JSON row's file, and returns the checks of the JSON's rate and peak
+    memory."""
+    print()
+    print(f"JSON on {row['file']}: bytes written to standard output, median wall time in ms,")
+    print("MB/s of output, and peak RSS in KiB; the listing and the report beside the objects")
+    header = ("tool", "output", "bytes", "ms", "MB/s", "RSS")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "|".join("---" for _ in header) + "|")
+    rate = {}
+    for tool, text, json_label in (("nelist", "full", "nelist-json"), ("nepeek", "nepeek", "nepeek-json")):
+        for label, what in ((text, "listing" if tool == "nelist" else "report"), (json_label, "JSON")):
+            written = read_number(results, f"json.{label}.out")
+            rate[label] = written / row[label]
+            print(f"| {tool} | {what} | {written} | {ms(row, label)} | {rate[label] / 1e6:.0f} | {rss(row, label)} |")
+    checks = []
+    for tool, text, json_label in (("nelist", "full", "nelist-json"), ("nepeek", "nepeek", "nepeek-json")):
+        part = rate[json_label] / rate[text]
+        checks.append((f"{tool} JSON of {row['file']} written at least {JSON_RATE_PART}x the text's rate: {part:.2f}x",
+                       part >= JSON_RATE_PART))
+        peak = row[json_label + "_rss"]
+        checks.append((f"peak RSS of {tool} JSON at most {TARGETS_MB} MiB: {peak} KiB", peak <= TARGETS_MB * 1024))
+    return checks
+
+
 def main(inputs, results):
     order = rows_in_order(results)
     rows = {}
@@ -91,6 +120,8 @@ def main(inputs, results):
     print("| " + " | ".join(header) + " |")
     print("|" + "|".join("---" for _ in header) + "|")
     for name, _ in order:
+        if name == "json":
+            continue
         r = rows[name]
         rate = f"{r['size'] / r['full'] / 1e6:.0f}" if "full" in r else "-"
         nepeek_ratio = f"+{added_by_names(r):.2f}" if "plain" in r else times_cat(r, "nepeek")
@@ -114,6 +145,9 @@ def main(inputs, results):
                   f"{rss(r, 'disasm')} |")
 
     checks = []
+    json_row = rows.get("json")
+    if json_row:
+        checks += json_table(results, json_row)
     big, quarter, small = rows.get("relocs-40x8191"), rows.get("relocs-10x8191"), rows.get("small")
     if big:
         ratio = big["full"] / big["cat"]
@@ -127,7 +161,7 @@ def main(inputs, results):
     if big and quarter and "disasm" in big and "disasm" in quarter:
         ratio = big["disasm"] / quarter["disasm"]
         checks.append((f"-DISASSEMBLE: 4x the code at most 4.4x the time: {ratio:.2f}x", ratio <= 4.4))
-    listed = [r for r in rows.values() if "full" in r]
+    listed = [r for name, r in rows.items() if "full" in r and name != "json"]
     peak = max(max(r["full_rss"], r["exports_rss"], r.get("disasm_rss", 0)) for r in listed)
     checks.append((f"peak RSS of nelist at most {TARGETS_MB} MiB: {peak} KiB", peak <= TARGETS_MB * 1024))
 

@@ -83,7 +83,8 @@ row() {
     labels+=("$1")
     commands+=("$2")
     old=$(old_command "$2")
-    if [ -n "$old_nepeek" ] && [ -n "$old" ] && [[ " $unbounded_with_old " != *" $name "* ]]; then
+    # An older build may have no JSON mode.
+    if [ -n "$old_nepeek" ] && [ -n "$old" ] && [[ " $unbounded_with_old json " != *" $name "* ]]; then
       labels+=("old-$1")
       commands+=("$old")
     fi
@@ -134,6 +135,20 @@ listings exports-1023 exports-1023.dll -impmake
 listings exports-4095 exports-4095.dll -impmake
 listings codeview-16320 codeview-16320.dll
 listings codeview-65280 codeview-65280.dll
+# The JSON objects of the largest relocation file beside the text each tool
+# writes for it, and the bytes of each, for the rates of output.
+json=relocs-40x8191.dll
+row json "$json" full "$nelist $json" nelist-json "$nelist -JSON $json" \
+  nepeek "$nepeek $json" nepeek-json "$nepeek -json $json"
+for label in full nelist-json nepeek nepeek-json; do
+  case $label in
+    full) command="$nelist $json" ;;
+    nelist-json) command="$nelist -JSON $json" ;;
+    nepeek) command="$nepeek $json" ;;
+    nepeek-json) command="$nepeek -json $json" ;;
+  esac
+  output_size json "$label" $((1 << 40)) "$command"
+done
 # Programs: nelist's -EXPORTS is for libraries, and its listing reads only
 # the first 8092 bytes of the imported names, so these rows are nepeek's.
 row imports-2500 imports-2500.exe nepeek "$nepeek imports-2500.exe"
