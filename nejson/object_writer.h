@@ -14,6 +14,7 @@
 #include "neformat/image.h"
 #include "nejson/file_object.h"
 #include "nejson/json_string.h"
+#include "nejson/json_writer.h"
 #include "nejson/output_buffer.h"
 
 namespace nejson {
@@ -26,7 +27,7 @@ public:
     object_writer(std::ostream& out, std::string_view file_name, const object_options& options)
         : buffer_(out), json_(buffer_), file_name_(file_name), options_(options) {}
 
-    rapidjson::Writer<output_buffer>& json() { return json_; }
+    json_writer& json() { return json_; }
     const object_options& options() const { return options_; }
     bool for_nelist() const { return options_.writer == tool::nelist; }
     std::string_view file_name() const { return file_name_; }
@@ -37,12 +38,12 @@ public:
     bool is_open() const { return exe_.has_value(); }
 
     // A key of the object (ASCII, from this library).
-    void key(std::string_view name) { json_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size())); }
+    void key(std::string_view name) { json_.plain(name); }
     // A string of bytes from the file or the command line.
     void bytes(std::string_view value) {
         text_.clear();
         append_json_string(text_, value);
-        json_.RawValue(text_.data(), text_.size(), rapidjson::kStringType);
+        json_.raw(text_, rapidjson::kStringType);
     }
     void bytes_or_null(const std::optional<std::string_view>& value) {
         if (value) {
@@ -52,7 +53,7 @@ public:
         }
     }
     // A word of this library's own (ASCII).
-    void word(std::string_view value) { json_.String(value.data(), static_cast<rapidjson::SizeType>(value.size())); }
+    void word(std::string_view value) { json_.plain(value); }
     void number(std::uint64_t value) { json_.Uint64(value); }
 
     // A note or warning for "warnings", in the text mode's words.
@@ -96,7 +97,7 @@ public:
 
 private:
     output_buffer buffer_;
-    rapidjson::Writer<output_buffer> json_;
+    json_writer json_;
     std::string_view file_name_;
     const object_options& options_;
     object_result result_;

@@ -2,6 +2,7 @@
 // records writes the records (unless -NORELOC asks for null) and gathers
 // the distinct imports, which follow sorted.
 #include <algorithm>
+#include <cstdio>
 #include <bitset>
 #include <memory>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "neformat/builtin_names.h"
 #include "nejson/imports.h"
 #include "nejson/object_writer.h"
+#include "nejson/record_text.h"
 #include "nejson/segment_place.h"
 
 namespace nejson {
@@ -71,9 +73,17 @@ private:
     }
     void write_record(std::uint16_t number, const ne::relocation_record& r);
     void write_target(const ne::relocation_record& r);
+    // A module's name as a JSON value, escaped once per module.
+    std::string_view module_json(std::uint16_t index);
+    // A name as a JSON value, or null.
+    std::string_view name_json(const std::optional<std::string_view>& name);
 
     object_writer& w_;
     import_set& imports_;
+    // The record being written; a large listing holds hundreds of thousands.
+    record_text record_;
+    std::vector<std::string> module_json_;  // by module index; empty until escaped
+    std::string name_json_;
     std::unique_ptr<chain_image> image_;
     std::bitset<0x10000> visited_;
     std::vector<std::uint16_t> chain_;
@@ -140,82 +150,106 @@ void relocation_walk::follow(const ne::relocation_record& r, std::uint16_t next)
     }
 }
 
+std::string_view relocation_walk::module_json(std::uint16_t index) {
+    if (index >= module_json_.size()) module_json_.resize(std::size_t{index} + 1);
+    std::string& json = module_json_[index];
+    if (json.empty()) {
+        const std::optional<std::string_view> name = imports_.module(index);
+        if (name) {
+            append_json_string(json, *name);
+        } else {
+            json = "null";
+        }
+    }
+    return json;
+}
+
+std::string_view relocation_walk::name_json(const std::optional<std::string_view>& name) {
+    name_json_.clear();
+    if (name) {
+        append_json_string(name_json_, *name);
+    } else {
+        name_json_ = "null";
+    }
+    return name_json_;
+}
+
 void relocation_walk::write_record(std::uint16_t number, const ne::relocation_record& r) {
     // Taken before the record's own fixup can rewrite the location.
     follow(r, image_->link_at(r.nr_soff));
-    rapidjson::Writer<output_buffer>& json = w_.json();
-    json.StartObject();
-    w_.key("segment");
-    w_.number(number);
-    w_.key("offset");
-    w_.number(r.nr_soff);
-    w_.key("source");
+    record_.clear();
+    record_.open_object();
+    record_.key("segment");
+    record_.number(number);
+    record_.key("offset");
+    record_.number(r.nr_soff);
+    record_.key("source");
     if (const char* word = source_word(r.nr_stype)) {
-        w_.word(word);
+        record_.word(word);
     } else {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", r.nr_stype);
-        w_.word(hex);
+        record_.word(hex);
     }
-    w_.key("additive");
-    json.Bool(r.additive());
-    w_.key("chain");
-    json.StartArray();
-    for (const std::uint16_t location : chain_) json.Uint(location);
-    json.EndArray();
-    w_.key("target");
+    record_.key("additive");
+    record_.boolean(r.additive());
+    record_.key("chain");
+    record_.open_array();
+    for (const std::uint16_t location : chain_) record_.number(location);
+    record_.close_array();
+    record_.key("target");
     write_target(r);
-    json.EndObject();
+    record_.close_object();
+    w_.json().raw(record_.text(), rapidjson::kObjectType);
 }
 
 void relocation_walk::write_target(const ne::relocation_record& r) {
-    rapidjson::Writer<output_buffer>& json = w_.json();
-    json.StartObject();
-    w_.key("kind");
+    record_.open_object();
+    record_.key("kind");
     switch (r.target_type()) {
     case ne::NR_INTERNAL_REF:
-        w_.word("internal");
-        w_.key("segment");
+        record_.word("internal");
+        record_.key("segment");
         if (r.nr_segno() == ne::NR_MOVABLE_SEGMENT) {
-            w_.word("movable");
-            w_.key("entry");
+            record_.word("movable");
+            record_.key("entry");
         } else {
-            w_.number(r.nr_segno());
-            w_.key("offset");
+            record_.number(r.nr_segno());
+            record_.key("offset");
         }
-        w_.number(r.nr_entry());
+        record_.number(r.nr_entry());
         break;
     case ne::NR_IMPORT_ORDINAL:
-        w_.word("import_ordinal");
-        w_.key("module_index");
-        w_.number(r.nr_mod());
-        w_.key("module");
-        w_.bytes_or_null(imports_.module(r.nr_mod()));
-        w_.key("ordinal");
-        w_.number(r.nr_proc());
-        w_.key("name");
-        w_.bytes_or_null(imports_.known_name(r.nr_mod(), r.nr_proc()));
+        record_.word("import_ordinal");
+        record_.key("module_index");
+        record_.number(r.nr_mod());
+        record_.key("module");
+        record_.raw(module_json(r.nr_mod()));
+        record_.key("ordinal");
+        record_.number(r.nr_proc());
+        record_.key("name");
+        record_.raw(name_json(imports_.known_name(r.nr_mod(), r.nr_proc())));
         break;
     case ne::NR_IMPORT_NAME:
-        w_.word("import_name");
-        w_.key("module_index");
-        w_.number(r.nr_mod());
-        w_.key("module");
-        w_.bytes_or_null(imports_.module(r.nr_mod()));
-        w_.key("name_offset");
-        w_.number(r.nr_proc());
-        w_.key("name");
-        w_.bytes_or_null(imports_.imported_name(r.nr_proc()));
+        record_.word("import_name");
+        record_.key("module_index");
+        record_.number(r.nr_mod());
+        record_.key("module");
+        record_.raw(module_json(r.nr_mod()));
+        record_.key("name_offset");
+        record_.number(r.nr_proc());
+        record_.key("name");
+        record_.raw(name_json(imports_.imported_name(r.nr_proc())));
         break;
     default:
-        w_.word("os_fixup");
-        w_.key("fixup");
-        w_.number(r.nr_ostype());
-        w_.key("reserved");
-        w_.number(r.nr_osres());
+        record_.word("os_fixup");
+        record_.key("fixup");
+        record_.number(r.nr_ostype());
+        record_.key("reserved");
+        record_.number(r.nr_osres());
         break;
     }
-    json.EndObject();
+    record_.close_object();
 }
 
 }  // namespace
