@@ -57,9 +57,12 @@ int write_json_report(report& run) {
     const nejson::object_result result =
         nejson::write_file_object(out, run.exe_name(), file.get(), open_error, object_options_for(run));
     out.flush();
-    // Every message goes to standard error, in the report's words.
+    // Standard output holds the object alone: a line for each warning, and
+    // the fatal line in the report's words, go to standard error.
     std::ostream& err = *run.session.err;
-    for (const nejson::warning& warning : result.warnings) err << "Warning: " << io::visible(warning.message) << '\n';
+    for (const nejson::warning& warning : result.warnings) {
+        err << "Warning: " << io::visible(warning.message) << '\n';
+    }
     if (result.error) err << cmdline::FATAL_PREFIX << io::visible(*result.error) << '\n';
     err.flush();
     return result.status;
