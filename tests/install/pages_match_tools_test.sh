@@ -9,6 +9,7 @@ set -u
 export LC_ALL=C
 source "$(dirname "$0")/test_lib.sh"
 need man man-db
+need jq jq
 need_bash_completion
 
 page_dir=$1 completion_dir=$2 make_sample=$3 version=$4

@@ -17,6 +17,7 @@ declare -A given
 for arg in "$@"; do given[${arg%%=*}]=${arg#*=}; done
 need parallel parallel
 need gzip gzip
+need jq jq
 
 work=$scratch/work
 mkdir -p "$work/dlls" "$scratch/bin" "$scratch/home"
