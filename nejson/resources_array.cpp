@@ -6,6 +6,7 @@
 #include "neformat/version_info.h"
 #include "nejson/flag_lists.h"
 #include "nejson/object_writer.h"
+#include "nejson/resource_contents.h"
 
 namespace nejson {
 
@@ -156,6 +157,7 @@ void write_resources_array(object_writer& w) {
     const ne::resource_table& table = exe.resources();
     w.key("resources");
     w.json().StartArray();
+    content_budget budget(exe.file_size().value_or(0));
     for (const ne::resource_entry& r : table.resources) {
         w.json().StartObject();
         w.key("type");
@@ -168,6 +170,7 @@ void write_resources_array(object_writer& w) {
         w.number(r.length);
         w.key("flags");
         write_flag_words(w, r.flags, RESOURCE_FLAG_WORDS, 4);
+        write_resource_contents(w, table, r, budget);
         w.json().EndObject();
     }
     w.json().EndArray();
