@@ -19,9 +19,8 @@ bytes records_cut_by_the_end() {
                       .reloc(import_name(ne::NR_STYPE_FAR_POINTER, 0x18, 2, b.imported_name("MessageBox"))));
     b.fixed_entries(1, {{0x0000}, {0x0008}});
     b.resident_name("First", 1).nonresident_name("Second", 2);
-    bytes file = b.build();
-    file.resize(file.size() - 4);
-    return file;
+    const bytes file = b.build();
+    return bytes(file.begin(), file.end() - 4);
 }
 
 // Module indexes outside the module reference table, and a chain that loops.
