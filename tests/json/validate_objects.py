@@ -40,6 +40,29 @@ def runs_of(nelist, nepeek, path, mode_byte):
     ]
 
 
+validator = None
+
+
+def start_worker(schema):
+    global validator
+    validator = Draft202012Validator(schema)
+
+
+def problems_of(command):
+    """What is wrong with the output of one run: not one line, not JSON, or
+    the schema's first few complaints."""
+    run = subprocess.run(command, capture_output=True, timeout=300)
+    lines = run.stdout.split(b"\n")
+    if lines[-1] != b"" or len(lines) != 2:
+        return ["not one line ended by a newline"]
+    try:
+        instance = json.loads(lines[0].decode("utf-8"))
+    except (UnicodeDecodeError, ValueError) as error:
+        return [str(error)]
+    errors = sorted(validator.iter_errors(instance), key=lambda e: list(e.absolute_path))
+    return [f"at /{'/'.join(str(p) for p in e.absolute_path)}: {e.message[:300]}" for e in errors[:5]]
+
+
 def files_of(arguments):
     for argument in arguments:
         if os.path.isdir(argument):
@@ -61,7 +84,6 @@ def main(argv):
     with open(schema_path) as f:
         schema = json.load(f)
     Draft202012Validator.check_schema(schema)
-    validator = Draft202012Validator(schema)
 
     # Each input as a file to run the tools on, with its rule bits.
     scratch = tempfile.TemporaryDirectory()
@@ -82,22 +104,12 @@ def main(argv):
             f.write(data[1:])
         inputs.append((copy, mode_byte))
 
-    def problems_of(command):
-        run = subprocess.run(command, capture_output=True, timeout=300)
-        lines = run.stdout.split(b"\n")
-        if lines[-1] != b"" or len(lines) != 2:
-            return ["not one line ended by a newline"]
-        try:
-            instance = json.loads(lines[0].decode("utf-8"))
-        except (UnicodeDecodeError, ValueError) as error:
-            return [str(error)]
-        errors = sorted(validator.iter_errors(instance), key=lambda e: list(e.absolute_path))
-        return [f"at /{'/'.join(str(p) for p in e.absolute_path)}: {e.message[:300]}" for e in errors[:5]]
-
     commands = [command for path, mode_byte in inputs for command in runs_of(nelist, nepeek, path, mode_byte)]
     failures = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for command, problems in zip(commands, pool.map(problems_of, commands)):
+    # Validation takes more time than the runs: one process per core.
+    with concurrent.futures.ProcessPoolExecutor(max_workers=os.cpu_count() or 2, initializer=start_worker,
+                                                initargs=(schema,)) as pool:
+        for command, problems in zip(commands, pool.map(problems_of, commands, chunksize=8)):
             for problem in problems:
                 print(f"FAIL {' '.join(command)}: {problem}", file=sys.stderr)
             failures += bool(problems)
