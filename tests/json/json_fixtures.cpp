@@ -1,5 +1,7 @@
 #include "tests/json/json_fixtures.h"
 
+#include "tests/builder/codeview_builder.h"
+#include "tests/builder/extender_builder.h"
 #include "tests/builder/resource_builder.h"
 
 namespace json_test {
@@ -95,6 +97,32 @@ bytes odd_names() {
     return b.build();
 }
 
+// CodeView whose directory the base header places past the file's end.
+bytes codeview_directory_cut() {
+    ne_builder b;
+    b.program("CVCUT").add_segment(code_segment(16));
+    b.trailing(codeview_builder("NB09")
+                   .subsection(older_module_subsection({1, 0, 0x10, "a.c", {}}))
+                   .directory_offset(0x10000000)
+                   .build());
+    return b.build();
+}
+
+// A program bound with the extender's stub: its block's texts and two
+// bound DLLs.
+bytes bound_program() {
+    dos_stub stub;
+    stub.block = block_in_layout(CFG_C5).version(0x100, "2.1").switches(0x180, "-X -Y");
+    stub.new_header = to_part("app");
+    dll_directory directory;
+    directory.entries = {{"DOSCALLS", raw_value(0x1200)}, {"vio", raw_value(0x3400)}};
+    ne_builder app;
+    app.program("BOUNDAPP").add_segment(code_segment(0x300));
+    extender_builder b;
+    b.stub(stub).p2({}).directory(directory).ne(app, "app");
+    return b.build().file;
+}
+
 }  // namespace
 
 std::vector<fixture> damaged_fixtures() {
@@ -109,6 +137,8 @@ std::vector<fixture> damaged_fixtures() {
         {"dos.exe", dos_program()},
         {"not-an-exe.exe", {'h', 'e', 'l', 'l', 'o', '\n'}},
         {"odd-names.dll", odd_names()},
+        {"codeview-cut.exe", codeview_directory_cut()},
+        {"bound.exe", bound_program()},
     };
 }
 

@@ -347,6 +347,9 @@ TEST(DamagedFilesJson, ObjectsAndMessages) {
                         0);
     };
     std::vector<damaged_case> cases;
+    cases.push_back({"bound.exe", messages("", 0), messages("", 0)});
+    cases.push_back({"codeview-cut.exe", cut_note("codeview-cut.exe", "0xdc", "CodeView information"),
+                     messages("", 0)});
     cases.push_back({"dos.exe", messages("nelist fail: not a segmented (new) executable\n", 1), not_windows("dos.exe")});
     cases.push_back({"entries-cut.dll", messages("", 0), messages("", 0)});
     cases.push_back({"font.dll", messages("", 0), messages("", 0)});
