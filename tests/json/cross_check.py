@@ -1,7 +1,8 @@
 """Compares the JSON objects of both tools with their text modes, field by
-field: the entries, segments, module references and relocations against
-nelist's listing, the resources against nelist -RESOURCES, and the imports
-and version strings against nepeek's report with -resources.
+field: the entries, segments, module references, relocations and CodeView
+modules and publics against nelist's listing, the resources against nelist
+-RESOURCES, and the imports and version strings against nepeek's report
+with -resources.
 
     cross_check.py NELIST NEPEEK FILE|DIR...
 
@@ -229,6 +230,27 @@ def check_version_strings(c, obj, report):
     c.same("version strings", version_strings_of(obj.get("version_info")), text)
 
 
+def check_codeview(c, obj, listing):
+    """Modules and publics against the listing's CodeView section; its notes
+    ("\t; ...") are left aside."""
+    modules, publics = [], []
+    for line in listing.get("CodeView", []):
+        fields = line.split("\t", 4)
+        if len(fields) < 5:
+            continue
+        segment, offset = int(fields[1]), int(fields[2], 16)
+        if fields[3]:
+            modules.append((segment, offset, int(fields[3], 16), fields[4].removesuffix(" (MODULE)")))
+        else:
+            publics.append((segment, offset, fields[4]))
+    cv = obj.get("codeview") or {"modules": [], "publics": []}
+    c.same("CodeView present", ["codeview" in obj], ["CodeView" in listing])
+    c.same("CodeView modules (segment, offset, size, name)",
+           [(m["segment"], m["offset"], m["size"], visible(m["name"])) for m in cv["modules"]], modules)
+    c.same("CodeView publics (segment, offset, name and type)",
+           [(p["segment"], p["offset"], visible(p["name"]) + " " + p["type"]) for p in cv["publics"]], publics)
+
+
 def cross_check(nelist, nepeek, path):
     c = checker(path)
     listed = the_object([nelist, "-JSON", path])
@@ -244,6 +266,7 @@ def cross_check(nelist, nepeek, path):
         check_module_references(c, obj, listing)
         check_relocations(c, obj, listing)
         check_resources(c, obj, resources)
+        check_codeview(c, obj, listing)
     check_imports(c, peeked, report)
     check_version_strings(c, peeked, report)
     return c
