@@ -68,7 +68,8 @@ bytes text_like_types() {
                accelerator_resource({{ne::FVIRTKEY | ne::FCONTROL, 0x70, 101}, {0, 'a', 102}, {0, 0x1234, 103},
                                      {ne::FVIRTKEY, 0xE5, 104}})});
     table.add({ne::RT_NAMETABLE, 1,
-               name_table_resource({{0x8000 | ne::RT_DIALOG, 0x8001, "", "ABOUTBOX"}, {0x8010, 0x8002, "PANEL", "Wood"}})});
+               name_table_resource(
+                   {{0x8000 | ne::RT_DIALOG, 0x8001, "", "ABOUTBOX"}, {0x8010, 0x8002, "PANEL", "Wood"}})});
     return library_file(table);
 }
 

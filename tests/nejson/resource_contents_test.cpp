@@ -30,14 +30,15 @@ std::string json_of(const rapidjson::Value& value) {
     return buffer.GetString();
 }
 
-// The object nepeek -json writes for `file`, parsed.
-rapidjson::Document object_of(const bytes& file) {
+// The object nepeek -json (or nelist -JSON) writes for `file`, parsed.
+rapidjson::Document object_of(const bytes& file, nejson::tool tool = nejson::tool::nepeek) {
     io::memory_files files;
     files.add("C.DLL", file);
     std::unique_ptr<io::input_file> input = files.open_read("C.DLL");
     nejson::object_options options;
-    options.writer = nejson::tool::nepeek;
-    options.rule = ne::new_header_rule::dos_image_size;
+    options.writer = tool;
+    options.rule = tool == nejson::tool::nelist ? ne::new_header_rule::relocation_mark
+                                                : ne::new_header_rule::dos_image_size;
     std::ostringstream out;
     const nejson::object_result result = nejson::write_file_object(out, "C.DLL", input.get(), "", options);
     EXPECT_EQ(result.status, 0);
@@ -49,8 +50,8 @@ rapidjson::Document object_of(const bytes& file) {
 }
 
 // Each resource's "contents" in table order.
-std::vector<std::string> contents_of(const bytes& file) {
-    const rapidjson::Document object = object_of(file);
+std::vector<std::string> contents_of(const bytes& file, nejson::tool tool = nejson::tool::nepeek) {
+    const rapidjson::Document object = object_of(file, tool);
     std::vector<std::string> contents;
     if (!object.IsObject() || !object.HasMember("resources")) return contents;
     for (const rapidjson::Value& r : object["resources"].GetArray()) {
@@ -112,7 +113,8 @@ TEST(ResourceContents, TextLikeTypes) {
                {"class":"BUTTON","predefined":true,"text":"OK","id":1,"x":5,"y":6,"width":40,"height":14,
                 "style":["WS_CHILD","WS_VISIBLE","WS_TABSTOP","BS_DEFPUSHBUTTON"],"creation_data_size":0},
                {"class":"EDIT","predefined":true,"text":"","id":2,"x":0,"y":0,"width":0,"height":0,
-                "style":["WS_CHILD","WS_VISIBLE","WS_BORDER","WS_TABSTOP","ES_LEFT","ES_AUTOHSCROLL"],"creation_data_size":0},
+                "style":["WS_CHILD","WS_VISIBLE","WS_BORDER","WS_TABSTOP","ES_LEFT","ES_AUTOHSCROLL"],
+                "creation_data_size":0},
                {"class":"STATIC","predefined":true,"text":1,"id":3,"x":0,"y":0,"width":0,"height":0,
                 "style":["WS_CHILD","WS_VISIBLE","SS_ICON"],"creation_data_size":0},
                {"class":"LISTBOX","predefined":true,"text":"","id":4,"x":0,"y":0,"width":0,"height":0,
@@ -133,6 +135,13 @@ TEST(ResourceContents, TextLikeTypes) {
                {"key":229,"key_name":null,"id":104,"flags":["VIRTKEY"]}],"warnings":[]})",
          R"({"kind":"name_table","entries":[{"type":5,"id":1,"name":"ABOUTBOX"},
                {"type":"PANEL","id":2,"name":"Wood"}],"warnings":[]})"});
+}
+
+// One writer serves both tools: the listing's object holds the same contents.
+TEST(ResourceContents, SameForBothTools) {
+    for (const bytes& file : {text_like_types(), images_and_fonts(), damaged_contents()}) {
+        EXPECT_EQ(contents_of(file, nejson::tool::nelist), contents_of(file, nejson::tool::nepeek));
+    }
 }
 
 TEST(ResourceContents, ImagesAndFonts) {
