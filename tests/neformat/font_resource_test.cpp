@@ -84,10 +84,10 @@ TEST(FontResource, FaceAndDeviceNamesThatLeaveTheFont) {
 }
 
 TEST(FontDirectory, TheFixtureDirectory) {
-    const ne::font_directory directory =
-        ne::decode_font_directory(font_directory({{.id = 1, .face = "Helv", .points = 8},
-                                                  {.id = 2, .face = "Helv", .points = 10},
-                                                  {.id = 7, .face = "Courier", .points = 12}}));
+    // The decoded names view the directory's bytes, which must outlive them.
+    const bytes stored = font_directory(
+        {{.id = 1, .face = "Helv", .points = 8}, {.id = 2, .face = "Helv", .points = 10}, {.id = 7, .face = "Courier", .points = 12}});
+    const ne::font_directory directory = ne::decode_font_directory(stored);
     EXPECT_FALSE(directory.cut_short);
     EXPECT_EQ(directory.count, 3);
     ASSERT_EQ(directory.entries.size(), 3u);
