@@ -6,7 +6,6 @@
 // walk reading one subsection at a time. The first walk finds where a read
 // fails; the second stops there too, so both arrays hold what the listing
 // wrote before it failed.
-#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "neformat/codeview_directory.h"
 #include "neformat/codeview_subsection.h"
 #include "neformat/codeview_symbols.h"
+#include "neformat/codeview_type_names.h"
 #include "neformat/codeview_types.h"
 #include "nejson/object_writer.h"
 
@@ -30,42 +30,6 @@ namespace {
 constexpr std::string_view OVERFLOW_NOTE = ">64k symbols in C7 CodeView -- overflow";
 constexpr std::string_view INCONSISTENT_NOTE = "C7 CodeView size inconsistency?";
 constexpr std::string_view CUT_TABLE = "CodeView information";
-
-constexpr std::array<std::string_view, 3> MODE_SUFFIXES = {"", " NEAR *", " FAR *"};
-
-// The listing's text of a type index: "(TYP ABS)", "(SHORT)",
-// "(CHAR FAR *)", "(TYP 01A0h)", or nothing for an index it does not name.
-std::string type_text(std::uint16_t type_index) {
-    const ne::cv_type type = ne::describe_cv_type(type_index);
-    switch (type.kind) {
-    case ne::cv_type_kind::absolute: return "(TYP ABS)";
-    case ne::cv_type_kind::primitive: {
-        std::string name = "(";
-        name.append(type.base_name).append(MODE_SUFFIXES[static_cast<std::size_t>(type.mode)]).push_back(')');
-        return name;
-    }
-    case ne::cv_type_kind::unknown_primitive: {
-        static constexpr char DIGITS[] = "0123456789ABCDEF";
-        std::string name = "(TYP 0000h)";
-        for (std::size_t i = 0; i < 4; ++i) name[5 + i] = DIGITS[(type_index >> (12 - 4 * i)) & 0xF];
-        return name;
-    }
-    case ne::cv_type_kind::other: break;
-    }
-    return "";
-}
-
-bool is_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// Names a compiler made up rather than a programmer: empty, white space
-// only, or white space followed by a digit. The listing leaves them out of
-// its publics unless -CVBLANKS is given.
-bool is_blank_symbol(std::string_view name) {
-    std::size_t i = 0;
-    while (i < name.size() && is_white_space(name[i])) ++i;
-    if (i == name.size()) return true;
-    return i > 0 && name[i] >= '0' && name[i] <= '9';
-}
 
 // Segments are signed 16-bit numbers in the listing.
 std::int64_t signed_segment(std::uint16_t segment) { return static_cast<std::int16_t>(segment); }
@@ -158,7 +122,7 @@ void write_public(object_writer& w, const ne::cv_public& symbol, bool blank, boo
     w.key("type_index");
     w.number(symbol.type_index);
     w.key("type");
-    w.word(type_text(symbol.type_index));
+    w.word(ne::cv_type_name(symbol.type_index));
     w.key("name");
     w.bytes(symbol.name);
     w.key("blank");
@@ -174,7 +138,7 @@ void write_publics(object_writer& w, ne::byte_view records, ne::cv_public_layout
     const bool global = layout == ne::cv_public_layout::global_publics;
     ne::cv_public_walk walk(records, layout);
     while (const std::optional<ne::cv_public> symbol = walk.next()) {
-        const bool blank = is_blank_symbol(symbol->name);
+        const bool blank = ne::is_blank_cv_symbol(symbol->name);
         if (blank && !global && !w.options().codeview_blanks) continue;
         seen.types.set(symbol->type_index);
         write_public(w, *symbol, blank, global);
@@ -211,7 +175,7 @@ void write_types(object_writer& w, const publics_walk& seen) {
         w.key("type_index");
         w.number(index);
         w.key("type");
-        w.word(type_text(static_cast<std::uint16_t>(index)));
+        w.word(ne::cv_type_name(static_cast<std::uint16_t>(index)));
         w.json().EndObject();
     }
     w.json().EndArray();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "neformat/codeview_symbols.h"
-#include "nelist/codeview_types.h"
+#include "neformat/codeview_type_names.h"
 
 namespace nelist {
 
@@ -23,7 +23,7 @@ void write_module_line(io::text_output& out, std::uint16_t segment, std::uint32_
 
 void write_public(io::text_output& out, const ne::cv_public& symbol) {
     out.ch('\t').sdec(signed_segment(symbol.segment)).ch('\t').hex(symbol.offset, 4).str("\t\t");
-    out.name(symbol.name).ch(' ').str(cv_type_name(symbol.type_index)).ch('\n');
+    out.name(symbol.name).ch(' ').str(ne::cv_type_name(symbol.type_index)).ch('\n');
 }
 
 // An NB07 module: a line for each segment it has code in, all with its name.
@@ -40,7 +40,7 @@ void list_module(listing& run, const ne::cv_subsection& s) {
 void list_publics(listing& run, ne::byte_view records, ne::cv_public_layout layout) {
     ne::cv_public_walk walk(records, layout);
     while (const std::optional<ne::cv_public> symbol = walk.next()) {
-        if (layout == ne::cv_public_layout::global_publics || !is_blank_symbol(symbol->name)) {
+        if (layout == ne::cv_public_layout::global_publics || !ne::is_blank_cv_symbol(symbol->name)) {
             write_public(run.out, *symbol);
         } else if (run.options.cv_blanks) {
             run.out.str("\t\t\t\t[").dec(static_cast<std::uint32_t>(symbol->name.size())).str(" spaces]\n");

@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "nelist/codeview_types.h"
+#include "neformat/codeview_type_names.h"
 #include "nelist/run.h"
 #include "tests/builder/codeview_builder.h"
 #include "tests/nelist/run_nelist_helper.h"
@@ -168,7 +168,7 @@ TEST(CodeView, TypeNames) {
             std::snprintf(text, sizeof text, "(TYP %04Xh)", index);
             expected = text;
         }
-        ASSERT_EQ(nelist::cv_type_name(static_cast<std::uint16_t>(index)), expected) << index;
+        ASSERT_EQ(ne::cv_type_name(static_cast<std::uint16_t>(index)), expected) << index;
     }
 }
 
