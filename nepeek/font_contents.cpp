@@ -26,7 +26,9 @@ void write_font(report& run, const ne::resource_entry&, ne::byte_view bytes) {
     }
     const ne::font_metrics& m = font.metrics;
     run.out.str(INDENT).str("Face ");
-    if (font.face.state == ne::font_name_state::none) {
+    // A face the font does not hold (its offset 0 or past the font's end) has
+    // no text to show; the warning below says which.
+    if (font.face.state == ne::font_name_state::none || font.face.state == ne::font_name_state::outside) {
         run.out.str("(none)");
     } else {
         run.out.name(font.face.text.chars());

@@ -178,7 +178,7 @@ TEST(ResourceImages, ContentsTheirBytesCannotHold) {
          line("FONT", "#1", 146, "  moveable") + "      Warning: Font header cut short at byte 146 of 148.\n"},
         {"a face name past the font", {ne::RT_FONT, 1, face_outside},
          line("FONT", "#1", 146, "  moveable") +
-             "      Face , version 2.0\n"
+             "      Face (none), version 2.0\n"
              "      10 points, 13 pixels high, resolution 96 dpi vertical, 96 dpi horizontal\n"
              "      Weight 400, not italic, character set 0, characters 0x20 to 0x20\n"
              "      Warning: Face name lies past the end of the font.\n"},
