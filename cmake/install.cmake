@@ -47,6 +47,9 @@ foreach(tool IN LISTS NE_INSTALL_TOOLS)
   install(FILES ${PROJECT_SOURCE_DIR}/completions/${tool}
           DESTINATION share/bash-completion/completions COMPONENT tools)
 endforeach()
+# The JSON Schema of the objects both tools write, for validators and for
+# tools that generate their readers from it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/ne-tools.schema.json DESTINATION share/ne-tools COMPONENT tools)
 
 # The library: one archive that holds the io objects it reads files with,
 # every header of neformat/ (each is public) and the one of io/ they

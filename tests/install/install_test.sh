@@ -28,6 +28,7 @@ expected_files=$({
     for tool in $tools; do
         printf '%s\n' "bin/$tool" "share/bash-completion/completions/$tool" "share/man/man1/$tool.1.gz"
     done
+    echo share/ne-tools/ne-tools.schema.json
     library_files "$build_dir"
 } | sort)
 expect_same "the installed files" "$expected_files" \

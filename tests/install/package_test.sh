@@ -72,6 +72,8 @@ expected_contents=$(
     done
     printf '%s\n' 'drwxr-xr-x root/root ./usr/share/man/' 'drwxr-xr-x root/root ./usr/share/man/man1/'
     for tool in $tools; do printf '%s\n' "-rw-r--r-- root/root ./usr/share/man/man1/$tool.1.gz"; done
+    printf '%s\n' 'drwxr-xr-x root/root ./usr/share/ne-tools/' \
+        '-rw-r--r-- root/root ./usr/share/ne-tools/ne-tools.schema.json'
 )
 expect_same "dpkg-deb --contents" "$expected_contents" \
     "$(dpkg-deb --contents "$deb" | awk '{print $1, $2, $6}')"
