@@ -32,6 +32,32 @@ inline constexpr std::size_t RESOURCE_CONTENT_LIMIT = std::size_t{1} << 20;
 // PNG's IHDR chunk all lie in its first bytes.
 inline constexpr std::size_t IMAGE_HEAD_LIMIT = 256;
 
+// How many bytes the contents of one report or object may still read: the
+// file's size and one resource's limit beside it. The resources of a sound
+// file do not share their bytes, so they read the file once at most; a
+// table whose thousands of records name the same large resource would
+// otherwise give output out of all proportion to the file.
+class resource_content_budget {
+public:
+    explicit resource_content_budget(std::uint64_t file_size) : remaining_(file_size + RESOURCE_CONTENT_LIMIT) {}
+
+    // Takes `wanted` bytes; false once the budget cannot hold a content, and
+    // for every content after that one.
+    bool take(std::uint64_t wanted) {
+        if (!spent_ && wanted <= remaining_) {
+            remaining_ -= wanted;
+            return true;
+        }
+        spent_ = true;
+        return false;
+    }
+    bool spent() const { return spent_; }
+
+private:
+    std::uint64_t remaining_;
+    bool spent_ = false;
+};
+
 // A cursor image begins with its hotspot's x and y words.
 inline constexpr std::size_t CURSOR_HOTSPOT_SIZE = 4;
 

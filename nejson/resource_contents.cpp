@@ -47,16 +47,6 @@ std::size_t held_size(const ne::resource_entry& r, std::uint64_t file_size, std:
     return static_cast<std::size_t>(std::min<std::uint64_t>({r.length, file_size - r.offset, limit}));
 }
 
-// Takes what the content will read from the budget; false once it cannot.
-bool take_from_budget(content_budget& budget, std::uint64_t wanted) {
-    if (!budget.spent && wanted <= budget.remaining) {
-        budget.remaining -= wanted;
-        return true;
-    }
-    budget.spent = true;
-    return false;
-}
-
 // The message each tool ends the file with when the system fails a read.
 std::string read_failure(object_writer& w, int error) {
     std::string text = std::strerror(error);
@@ -73,10 +63,8 @@ void write_warnings(object_writer& w, const std::vector<std::string>& warnings) 
 
 }  // namespace
 
-content_budget::content_budget(std::uint64_t file_size) : remaining(file_size + ne::RESOURCE_CONTENT_LIMIT) {}
-
 void write_resource_contents(object_writer& w, const ne::resource_table& table, const ne::resource_entry& r,
-                             content_budget& budget) {
+                             ne::resource_content_budget& budget) {
     w.key("contents");
     const std::optional<content_kind> kind =
         table.form == ne::resource_form::windows && r.type.kind == ne::resource_id::integer ? kind_of(r.type.number)
@@ -95,7 +83,7 @@ void write_resource_contents(object_writer& w, const ne::resource_table& table, 
     const std::uint64_t in_file = *file_size > r.offset ? *file_size - r.offset : 0;
     const std::size_t held = held_size(r, *file_size, kind->limit);
     const bool past_end = r.length != 0 && r.offset >= *file_size;
-    const bool read = !past_end && take_from_budget(budget, std::min<std::uint64_t>({r.length, in_file, kind->limit}));
+    const bool read = !past_end && budget.take(std::min<std::uint64_t>({r.length, in_file, kind->limit}));
     ne::table_bytes block;
     if (read) {
         block = w.exe().read_block(r.offset, held);

@@ -8,25 +8,15 @@
 
 #include <cstdint>
 
+#include "neformat/resource_content_warnings.h"
 #include "neformat/resource_table.h"
 #include "nejson/object_writer.h"
 
 namespace nejson {
 
-// How many bytes the contents of one object may still read: the file's size
-// and one resource's limit beside it, as for the report, so that a table
-// whose records all name one large resource cannot make an object out of
-// all proportion to the file.
-struct content_budget {
-    explicit content_budget(std::uint64_t file_size);
-
-    std::uint64_t remaining;
-    bool spent = false;
-};
-
 // Writes the key "contents" and its value for `r`, a resource of `table`.
 // A failed read writes null and refuses the file once the section ends.
 void write_resource_contents(object_writer& w, const ne::resource_table& table, const ne::resource_entry& r,
-                             content_budget& budget);
+                             ne::resource_content_budget& budget);
 
 }  // namespace nejson

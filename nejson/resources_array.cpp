@@ -157,7 +157,7 @@ void write_resources_array(object_writer& w) {
     const ne::resource_table& table = exe.resources();
     w.key("resources");
     w.json().StartArray();
-    content_budget budget(exe.file_size().value_or(0));
+    ne::resource_content_budget budget(exe.file_size().value_or(0));
     for (const ne::resource_entry& r : table.resources) {
         w.json().StartObject();
         w.key("type");

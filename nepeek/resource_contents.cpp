@@ -47,16 +47,12 @@ bool decoded(std::uint16_t type) {
 
 // Takes what the resource's content will read from the budget; false, with
 // the warning written once, when the budget cannot hold it.
-bool take_from_budget(report& run, content_budget& budget, const ne::resource_entry& r, std::uint64_t in_file,
-                      std::size_t limit) {
-    if (budget.spent) return false;
-    const std::uint64_t wanted = std::min<std::uint64_t>({r.length, in_file, limit});
-    if (wanted <= budget.remaining) {
-        budget.remaining -= wanted;
-        return true;
-    }
-    budget.spent = true;
-    write_warning(run, ne::CONTENT_BUDGET_SPENT);
+bool take_from_budget(report& run, ne::resource_content_budget& budget, const ne::resource_entry& r,
+                      std::uint64_t in_file, std::size_t limit) {
+    if (budget.spent()) return false;
+    if (budget.take(std::min<std::uint64_t>({r.length, in_file, limit}))) return true;
+    run.out.str("      Warning: The resources decoded so far have read more than the file holds; "
+                "the contents of the rest are not shown.\n");
     return false;
 }
 
@@ -64,10 +60,8 @@ bool is_image(std::uint16_t type) { return type == ne::RT_ICON || type == ne::RT
 
 }  // namespace
 
-content_budget::content_budget(std::uint64_t file_size) : remaining(file_size + ne::RESOURCE_CONTENT_LIMIT) {}
-
 void write_resource_contents(report& run, const ne::resource_table& table, const ne::resource_entry& r,
-                             content_budget& budget) {
+                             ne::resource_content_budget& budget) {
     if (r.type.kind != ne::resource_id::integer || !decoded(r.type.number)) return;
     const std::uint16_t type = r.type.number;
     const std::optional<std::uint64_t> file_length = run.exe().file_size();

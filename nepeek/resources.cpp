@@ -84,7 +84,7 @@ void write_resource_line(report& run, ne::resource_form form, const ne::resource
 
 void write_resources_section(report& run, const ne::resource_table& table) {
     run.out.str("Resources\n\n");
-    content_budget budget(run.exe().file_size().value_or(0));
+    ne::resource_content_budget budget(run.exe().file_size().value_or(0));
     for (const ne::resource_entry& r : table.resources) {
         write_resource_line(run, table.form, r);
         // The OS/2 form's types number other things; its resources keep their line.
